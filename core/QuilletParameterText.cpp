@@ -1,0 +1,91 @@
+#include "QuilletParameterText.h"
+
+#include "NoteValues.h"
+#include "VornelParameterBool.h"
+
+namespace quillet::parametertext
+{
+namespace
+{
+    bool synced (const vornel::VornelParameterBool* sync) { return sync != nullptr && sync->isOn(); }
+}
+
+juce::String echoTimeToText (float plainSeconds, float normalised, const vornel::VornelParameterBool* sync)
+{
+    if (synced (sync))
+        return NoteValues::name (NoteValues::indexForNormalised (normalised));
+
+    if (plainSeconds < 1.0f)
+        return juce::String (plainSeconds * 1000.0f) + " ms";
+
+    return juce::String (plainSeconds, 2) + " s";
+}
+
+float echoTimeFromText (const juce::String& text, const vornel::VornelParameterBool* sync, const juce::NormalisableRange<float>& range)
+{
+    if (synced (sync))
+        if (const auto index = NoteValues::indexForName (text); index >= 0)
+            return range.convertFrom0to1 ((float) index / 20.0f);
+
+    auto seconds = text.getDoubleValue();
+
+    if (text.containsIgnoreCase ("ms"))
+        seconds *= 0.001;
+
+    if (! std::isfinite (seconds))
+        return std::numeric_limits<float>::quiet_NaN();
+
+    return (float) juce::jlimit (0.001, 4.0, seconds);
+}
+
+juce::String lfoRateToText (float plainHz, float normalised, const vornel::VornelParameterBool* sync)
+{
+    if (synced (sync))
+        return NoteValues::name (NoteValues::indexForNormalised (normalised));
+
+    return juce::String (plainHz, plainHz < 1.0f ? 2 : 1) + " Hz";
+}
+
+float lfoRateFromText (const juce::String& text, const vornel::VornelParameterBool* sync, const juce::NormalisableRange<float>& range)
+{
+    if (synced (sync))
+        if (const auto index = NoteValues::indexForName (text); index >= 0)
+            return range.convertFrom0to1 ((float) index / 20.0f);
+
+    const auto hz = text.getDoubleValue();
+    return std::isfinite (hz) ? (float) juce::jlimit (0.02, 20.0, hz) : std::numeric_limits<float>::quiet_NaN();
+}
+
+juce::String tailToText (float normalised)
+{
+    return juce::String ((int) (normalised * 100.0f)) + "%";
+}
+
+float tailFromText (const juce::String& text)
+{
+    const auto v = text.getDoubleValue() * 0.0085;
+    return std::isfinite (v) ? (float) juce::jlimit (0.0, 0.85, v) : std::numeric_limits<float>::quiet_NaN();
+}
+
+juce::String countToText (float plain)
+{
+    return juce::String (juce::roundToInt (plain));
+}
+
+float countFromText (const juce::String& text)
+{
+    // Leading integer: white space, an optional sign, digits up to the first other character.
+    return (float) juce::jlimit (1, 64, text.getIntValue());
+}
+
+juce::String amountToText (float plain)
+{
+    return juce::String (juce::roundToInt ((2.0f * plain - 1.0f) * 100.0f)) + "%";
+}
+
+float amountFromText (const juce::String& text)
+{
+    const auto v = text.getDoubleValue() * 0.005 + 0.5;
+    return std::isfinite (v) ? (float) juce::jlimit (0.0, 1.0, v) : std::numeric_limits<float>::quiet_NaN();
+}
+} // namespace quillet::parametertext

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "EchoEngine.h"
+#include "LfoBlock.h"
+#include "PluginNotifications.h"
+#include "VornelParameterBool.h"
+#include "VornelParameterChoice.h"
+#include "VornelParameterFloat.h"
+#include "VornelProcessor.h"
+
+namespace vornel { class VornelLookAndFeel; }
+
+/** The plug-in's audio processor: the one object every plug-in layer creates,
+    prepares, feeds with audio and asks for its state and its window.
+*/
+class QuilletProcessor : public VornelProcessor
+{
+public:
+    static constexpr int numTaps = 64;
+    static constexpr int numLfos = 3;
+    static constexpr int numParameters = 155;
+
+    QuilletProcessor();
+    ~QuilletProcessor() override;
+
+    //==============================================================================
+    const juce::String getProgramName (int) override { return "Default"; }
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    double getTailLengthSeconds() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void reset() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void setDspBypassed (bool shouldBeBypassed) override;
+
+    //==============================================================================
+    /** Echo engine reset, transport state cleared, LFOs reset. */
+    void resetEngine();
+    void resetLfos();
+
+    /** The block routine: LFOs, engine, meters, clipping. Audio thread. */
+    void renderBlock (juce::AudioBuffer<float>& buffer, int numSamples);
+
+    /** Plain value of "Echo Tap Count", rounded: 1..64. Any thread. */
+    int getTapCount() const;
+    static int modulateTapCount (int count, int maximum, float modulation);
+
+    /** The unsmoothed snapshot of the current parameter values. Any thread; no allocation. */
+    quillet::EngineParameters getEngineParameters (int maxTaps) const;
+    float getModulationDepth (int destination) const;
+
+    //==============================================================================
+    // State, presets and clipboard.
+    std::unique_ptr<juce::XmlElement> createStateXml() const;
+    bool setStateFromXml (const juce::XmlElement* element, bool asPreset);
+    void loadPresetFile (const juce::String& path);
+    juce::String savePresetFile (const juce::String& path);
+    void loadInitPreset();
+    void copyStateToClipboard() const;
+    void pasteStateFromClipboard();
+
+    // Settings.
+    void loadSettings();
+    bool saveSettings();
+
+    //==============================================================================
+    vornel::VornelParameterFloat* echoTime = nullptr;
+    vornel::VornelParameterFloat* echoTone = nullptr;
+    vornel::VornelParameterFloat* echoMix = nullptr;
+    vornel::VornelParameterFloat* echoTail = nullptr;
+    vornel::VornelParameterFloat* echoSteps = nullptr;
+    vornel::VornelParameterFloat* echoTapCount = nullptr;
+    vornel::VornelParameterFloat* echoSwing = nullptr;
+    vornel::VornelParameterFloat* echoDucking = nullptr;
+    vornel::VornelParameterBool* echoSync = nullptr;
+    vornel::VornelParameterBool* echoPingPong = nullptr;
+    vornel::VornelParameterBool* echoPendulum = nullptr;
+    vornel::VornelParameterFloat* tapLevels[numTaps] {};
+    vornel::VornelParameterBool* panFlips[numTaps] {};
+    vornel::VornelParameterBool* dspBypass = nullptr;
+
+    /** Per-tap peaks: raised by the audio thread, taken by the window with an exchange for 0. */
+    std::atomic<float> tapMeters[numTaps] {};
+
+    /** Host tempo in beats per minute; written only by processBlock. */
+    std::atomic<double> publishedTempo { 120.0 };
+
+    LfoBlock lfos[numLfos];
+
+    /** Editor page: 0 for the controls, 1..3 for the LFO pages. */
+    std::atomic<int> controlPage { 0 };
+
+    EchoEngine engine;
+
+    std::atomic<bool> softClip { false }, hardClip { false };
+    std::atomic<bool> clearOnStart { true }, clearOnReset { false }, clearOnBypass { false };
+
+    vornel::PluginNotifications notifications;
+    std::unique_ptr<vornel::VornelLookAndFeel> lookAndFeel;
+    std::shared_ptr<juce::Image> backgroundImage;
+
+private:
+    void createParameters();
+    void engineReset();
+
+    bool pendingReset = false;
+    bool lastTransportState = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilletProcessor)
+};

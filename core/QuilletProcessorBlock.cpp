@@ -1,0 +1,20 @@
+// The block routine. (Minimal form until the LFOs land: one engine call per block.)
+
+#include "QuilletProcessor.h"
+
+void QuilletProcessor::resetLfos() {}
+
+void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    engine.process (buffer, 0, numSamples, getEngineParameters (getTapCount()));
+}
+
+float QuilletProcessor::getModulationDepth (int) const { return 0.0f; }
+
+double QuilletProcessor::getTailLengthSeconds() const
+{
+    if (echoTime == nullptr)
+        return 0.0;
+
+    return EchoEngine::getTailLengthSeconds (getEngineParameters (getTapCount()));
+}

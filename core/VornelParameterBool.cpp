@@ -1,0 +1,59 @@
+#include "VornelParameterBool.h"
+
+namespace vornel
+{
+VornelParameterBool::VornelParameterBool (const juce::ParameterID& nameAndVersion, bool defaultOn,
+                                          const juce::String& off, const juce::String& on)
+    : VornelParameterBool (nameAndVersion, nameAndVersion.getParamID(), defaultOn, off, on)
+{
+}
+
+VornelParameterBool::VornelParameterBool (const juce::ParameterID& idAndVersion, const juce::String& parameterName, bool defaultOn,
+                                          const juce::String& off, const juce::String& on)
+    : juce::RangedAudioParameter (juce::ParameterID { idAndVersion.getParamID().removeCharacters (" "), idAndVersion.getVersionHint() }, parameterName),
+      defaultValue (defaultOn ? 1.0f : 0.0f),
+      offLabel (off),
+      onLabel (on)
+{
+    value.store (defaultValue);
+}
+
+void VornelParameterBool::setValue (float newValue)
+{
+    if (std::isfinite (newValue))
+        value.exchange (newValue);
+}
+
+juce::String VornelParameterBool::getText (float normalisedValue, int) const
+{
+    return normalisedValue >= 0.5f ? onLabel : offLabel;
+}
+
+bool VornelParameterBool::textIsOn (const juce::String& text) const
+{
+    const auto lowered = text.toLowerCase();
+
+    // The labels are compared in lower case too, so a typed "SYNC" or "PING PONG"
+    // switches the parameter on whatever the letter case of the label.
+    for (auto* word : { "on", "yes", "true", "enable", "enabled" })
+        if (lowered == juce::translate (word))
+            return true;
+
+    if (lowered == onLabel.toLowerCase())
+        return true;
+
+    for (auto* word : { "off", "no", "false", "disable", "disabled" })
+        if (lowered == juce::translate (word))
+            return false;
+
+    if (lowered == offLabel.toLowerCase())
+        return false;
+
+    return lowered.getIntValue() != 0;
+}
+
+float VornelParameterBool::getValueForText (const juce::String& text) const
+{
+    return textIsOn (text) ? 1.0f : 0.0f;
+}
+} // namespace vornel

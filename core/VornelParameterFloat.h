@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace vornel
+{
+/** A continuous parameter that keeps its plain value and formats its own text.
+
+    The value is one atomic float, so the audio thread, the window and the state
+    block read it without a lock. A value that is not a finite number never reaches
+    the parameter: setValue and text parsing keep the current value instead.
+*/
+class VornelParameterFloat : public juce::RangedAudioParameter
+{
+public:
+    using ValueToText = std::function<juce::String (float plainValue, float normalisedValue, int maximumLength)>;
+    using TextToValue = std::function<float (const juce::String&)>;
+
+    /** Unit form: 0..1, shown as a truncated percentage. */
+    VornelParameterFloat (const juce::ParameterID& nameAndVersion, float normalisedDefault);
+
+    /** General form: a range of its own and text functions given by the owner. */
+    VornelParameterFloat (const juce::ParameterID& nameAndVersion, float normalisedDefault,
+                          juce::NormalisableRange<float> range,
+                          ValueToText valueToText, TextToValue textToValue);
+
+    float getValue() const override;
+    void setValue (float newValue) override;
+    float getDefaultValue() const override;
+    int getNumSteps() const override;
+    juce::String getText (float normalisedValue, int maximumLength) const override;
+    float getValueForText (const juce::String& text) const override;
+    bool isAutomatable() const override { return true; }
+    bool isMetaParameter() const override { return meta; }
+    const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
+
+    /** The current plain value (in the range's units). Any thread; lock-free. */
+    float getPlainValue() const noexcept { return value.load (std::memory_order_relaxed); }
+
+    /** Makes the current value the default; used once at the end of construction. */
+    void makeCurrentValueDefault() noexcept { defaultValue = getPlainValue(); }
+
+private:
+    float plainFromNormalised (float normalised) const;
+
+    juce::NormalisableRange<float> range;
+    std::atomic<float> value { 0.0f };
+    float defaultValue = 0.0f;
+    ValueToText valueToTextFunction;
+    TextToValue textToValueFunction;
+    bool meta = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornelParameterFloat)
+};
+} // namespace vornel

@@ -1,0 +1,9 @@
+#include "QuilletEditor.h"
+
+#include "core/QuilletProcessor.h"
+
+QuilletEditor::QuilletEditor (QuilletProcessor& p)
+    : juce::GenericAudioProcessorEditor (p)
+{
+    setSize (480, 460);
+}

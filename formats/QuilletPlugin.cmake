@@ -1,0 +1,91 @@
+# Build settings of the plug-in modules: identity, categories and format options.
+# The shared code target "Quillet" holds JUCE and the product's code; every format,
+# test and tool links it.
+
+juce_add_plugin(Quillet
+    PRODUCT_NAME "Quillet"
+    COMPANY_NAME "Corvane"
+    COMPANY_WEBSITE ""
+    BUNDLE_ID "com.Corvane.Quillet"
+    PLUGIN_MANUFACTURER_CODE Qvxr
+    PLUGIN_CODE Kp7m
+    VERSION 1.0.0
+    FORMATS VST3
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx Delay
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE QUILLET_SOURCES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/core/*.cpp" "${PROJECT_SOURCE_DIR}/core/*.h"
+    "${PROJECT_SOURCE_DIR}/gui/*.cpp" "${PROJECT_SOURCE_DIR}/gui/*.h"
+    "${PROJECT_SOURCE_DIR}/editor/*.cpp" "${PROJECT_SOURCE_DIR}/editor/*.h")
+target_sources(Quillet PRIVATE ${QUILLET_SOURCES})
+target_include_directories(Quillet PUBLIC "${PROJECT_SOURCE_DIR}")
+
+# Embedded typefaces, images and icons.
+file(GLOB QUILLET_RESOURCE_FILES CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/resources/*.ttf"
+    "${PROJECT_SOURCE_DIR}/resources/*.png"
+    "${PROJECT_SOURCE_DIR}/resources/*.svg")
+if(QUILLET_RESOURCE_FILES)
+    juce_add_binary_data(QuilletResources NAMESPACE QuilletBinary HEADER_NAME QuilletBinaryData.h
+        SOURCES ${QUILLET_RESOURCE_FILES})
+    target_link_libraries(Quillet PRIVATE QuilletResources)
+    target_compile_definitions(Quillet PUBLIC QUILLET_HAS_RESOURCES=1)
+endif()
+
+# The notifications endpoint is a build setting; it is stored scrambled in the binary.
+string(LENGTH "${QUILLET_NOTIFICATIONS_URL}" _quillet_url_length)
+set(QUILLET_SCRAMBLED_URL "")
+if(_quillet_url_length GREATER 0)
+    math(EXPR _last "${_quillet_url_length} - 1")
+    foreach(_i RANGE ${_last})
+        string(SUBSTRING "${QUILLET_NOTIFICATIONS_URL}" ${_i} 1 _ch)
+        string(HEX "${_ch}" _hex)
+        math(EXPR _scrambled "(0x${_hex} + 0) ^ ((${_i} * 37 + 91) % 256)" OUTPUT_FORMAT HEXADECIMAL)
+        string(APPEND QUILLET_SCRAMBLED_URL "${_scrambled},")
+    endforeach()
+endif()
+configure_file("${PROJECT_SOURCE_DIR}/core/NotificationsEndpoint.h.in"
+    "${CMAKE_CURRENT_BINARY_DIR}/generated/NotificationsEndpoint.h" @ONLY)
+target_include_directories(Quillet PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")
+
+target_compile_definitions(Quillet
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+target_link_libraries(Quillet
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_processors
+        juce::juce_audio_plugin_client
+        juce::juce_opengl
+    PUBLIC
+        PkgConfig::QUILLET_SYSLIBS
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# The CLAP module, built from the same shared code.
+if(EXISTS "${PROJECT_SOURCE_DIR}/formats/clap/CMakeLists.txt")
+    add_subdirectory("${PROJECT_SOURCE_DIR}/formats/clap")
+endif()
+
+# Install: the modules go to the user's plug-in folders.
+install(CODE "file(COPY \"$<TARGET_PROPERTY:Quillet_VST3,JUCE_PLUGIN_ARTEFACT_FILE>\" DESTINATION \"\$ENV{HOME}/.vst3\")")

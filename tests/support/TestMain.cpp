@@ -1,0 +1,26 @@
+// Test entry: every test runs with HOME pointed at a fresh temporary folder, so no
+// test reads or writes the real user's documents, and with JUCE's message manager up.
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+int main (int argc, char** argv)
+{
+    char templ[] = "/tmp/quillet-test-home-XXXXXX";
+
+    if (const char* home = ::mkdtemp (templ))
+    {
+        ::setenv ("HOME", home, 1);
+        ::setenv ("XDG_DOCUMENTS_DIR", (std::string (home) + "/Documents").c_str(), 1);
+        ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+    }
+
+    ::unsetenv ("DISPLAY");
+
+    testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
