@@ -8,13 +8,3 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
 {
     engine.process (buffer, 0, numSamples, getEngineParameters (getTapCount()));
 }
-
-float QuilletProcessor::getModulationDepth (int) const { return 0.0f; }
-
-double QuilletProcessor::getTailLengthSeconds() const
-{
-    if (echoTime == nullptr)
-        return 0.0;
-
-    return EchoEngine::getTailLengthSeconds (getEngineParameters (getTapCount()));
-}
