@@ -9,6 +9,9 @@ juce::AudioBuffer<float> makeImpulse (int channels, int length, float amplitude 
 juce::AudioBuffer<float> makeSine (int channels, int length, double sampleRate, double frequency, float amplitude = 0.5f);
 juce::AudioBuffer<float> makeNoise (int channels, int length, float amplitude = 0.5f, juce::int64 seed = 1);
 
-/** Builds a named signal ("impulse", "sine", "noise"); empty when the name is unknown. */
+/** A short phrase of plucked notes, for listening. */
+juce::AudioBuffer<float> makeDemo (int channels, int length, double sampleRate);
+
+/** Builds a named signal ("demo", "impulse", "sine", "noise"); empty when the name is unknown. */
 juce::AudioBuffer<float> makeSignal (const juce::String& name, int channels, int length, double sampleRate);
 } // namespace quillet::host

@@ -3,7 +3,7 @@
 //   quillet-host --plugin PATH [--rate 48000] [--block 512] [--layout stereo|mono|mono-stereo]
 //                [--tempo 120] [--playing] [--state-in FILE]
 //                [--set NAME=VALUE ...] [--set-text NAME=TEXT ...]
-//                [--list] [--input FILE.wav | --signal impulse|sine|noise] [--seconds 2]
+//                [--list] [--input FILE.wav | --signal demo|impulse|sine|noise] [--seconds 2]
 //                [--output FILE.wav] [--state-out FILE]
 
 #include "PluginHost.h"
