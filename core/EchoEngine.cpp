@@ -1,9 +1,641 @@
 #include "EchoEngine.h"
 
-void EchoEngine::prepare (double, const quillet::EngineParameters&) { reset(); }
-void EchoEngine::process (juce::AudioBuffer<float>&, int, int, const quillet::EngineParameters&) {}
-void EchoEngine::reset() { clear(); }
-void EchoEngine::clear() { clearTapMeters(); }
-void EchoEngine::resetOnOffRamp() {}
-void EchoEngine::holdLastWetAndClear() { clear(); }
-double EchoEngine::getTailLengthSeconds (const quillet::EngineParameters&) { return 0.0; }
+#include <cmath>
+
+namespace
+{
+    constexpr float silentLevel = 1.0e-5f;
+
+    float finiteOr (float value, float fallback) noexcept
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
+
+    // A NaN or infinite input sample counts as silence, so it cannot poison the filters,
+    // the ducking follower or the delay memory for good.
+    float sanitise (float sample) noexcept
+    {
+        return std::isfinite (sample) ? sample : 0.0f;
+    }
+
+    int countBitsBelow (uint64_t bits, int index) noexcept
+    {
+        const auto below = index == 0 ? uint64_t { 0 } : (bits & ((~uint64_t { 0 }) >> (64 - index)));
+        return __builtin_popcountll (below);
+    }
+
+    float catmullRom (float y0, float y1, float y2, float y3, float f) noexcept
+    {
+        const auto f2 = f * f;
+        const auto f3 = f2 * f;
+        return 0.5f * (2.0f * y1 + (y2 - y0) * f + (2.0f * y0 - 5.0f * y1 + 4.0f * y2 - y3) * f2
+                       + (3.0f * y1 - y0 - 3.0f * y2 + y3) * f3);
+    }
+}
+
+EchoEngine::EchoEngine()
+{
+    for (auto& p : tapPositions)
+        p = {};
+
+    for (auto& p : mirrorPositions)
+        p = {};
+}
+
+//==============================================================================
+double EchoEngine::getReach (const quillet::EngineParameters& snapshot, double rate)
+{
+    if (! snapshot.effectOn)
+        return 0.0;
+
+    const auto n = (float) juce::jlimit (1, maxTaps, snapshot.tapCount);
+    const auto factor = (n * 2.0f - 0.5f) * 0.25f + 1.0f;
+    const auto t = juce::jlimit (0.001f, 32.0f, finiteOr (snapshot.time, 1.0f));
+    return (double) factor * (double) t * rate;
+}
+
+float EchoEngine::tapOffset (int i, float swing) noexcept
+{
+    return ((float) i + ((i & 1) != 0 ? swing * 0.5f : 0.0f)) * 0.25f + 1.0f;
+}
+
+float EchoEngine::tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept
+{
+    const auto m = juce::jmax (tapCount - 1.0f - (float) i, 0.0f);
+    const auto k = std::fmod (m, 2.0f);
+    const auto swingPart = swing != 0.0f ? juce::jmin (2.0f - k, k) * 0.5f * swing : 0.0f;
+    return ((m + swingPart) * 0.25f + 1.0f) * timeFrames + patternFrames;
+}
+
+double EchoEngine::getTailLengthSeconds (const quillet::EngineParameters& snapshot)
+{
+    if (! snapshot.effectOn)
+        return 0.0;
+
+    const auto t = (double) juce::jlimit (0.001f, 32.0f, finiteOr (snapshot.time, 1.0f));
+    const auto n = juce::jlimit (1, maxTaps, snapshot.tapCount);
+    const auto s = (double) juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.swing, 0.0f));
+    const auto tail = finiteOr (snapshot.tail, 0.0f);
+
+    const auto last = ((double) (n - 1) + ((n - 1) % 2 != 0 ? s * 0.5 : 0.0)) * 0.25 + 1.0;
+    const auto repeats = tail < 0.005f ? 0.0
+                                       : juce::jlimit (0.0, 32.0, std::floor (std::log (0.005) / std::log ((double) juce::jmin (tail, 0.85f))));
+
+    return (double) n * t * 0.25 * repeats + last * t;
+}
+
+//==============================================================================
+void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters& snapshot)
+{
+    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 44100.0;
+
+    // 1052 s is the farthest read: the mirrored last tap at 32 s with 64 taps (540 s) plus one pattern (512 s).
+    delay.prepare (getReach (snapshot, sampleRate), sampleRate * 1052.0);
+
+    glideCoefficient = 1.0 - std::exp (-1.0 / (sampleRate * (double) 0.12f));
+
+    const auto controlLength = (int) std::floor (sampleRate * 0.02);
+    timeCrossfade.reset (juce::jmax (1, (int) (sampleRate * 0.025)));
+    holdFade.reset ((int) std::floor (sampleRate * 0.005));
+    swingRamp.reset ((int) std::floor (sampleRate * (double) 0.12f));
+
+    for (auto* ramp : { &onOffRamp, &toneRamp, &mixRamp, &tailRamp, &pingPongRamp, &pendulumRamp, &tapCountRamp, &duckingRamp })
+        ramp->reset (controlLength);
+
+    for (int i = 0; i < maxTaps; ++i)
+    {
+        tapLevelRamps[i].reset (controlLength);
+        panSideRamps[i].reset (controlLength);
+    }
+
+    duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
+    duckRelease = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.2)));
+
+    resetOnOffRamp();
+    reset();
+}
+
+void EchoEngine::resetOnOffRamp()
+{
+    onOffRamp.setCurrentAndTargetValue (0.0f);
+    onOffReady = false;
+}
+
+void EchoEngine::clear()
+{
+    toneState[0] = toneState[1] = 0.0f;
+    duckEnvelope = 0.0f;
+    clearTapMeters();
+    delay.restartMapping();
+    writePosition = 0;
+    writtenFrames = 0;
+    silentFrames = 0;
+}
+
+void EchoEngine::reset()
+{
+    clear();
+
+    lastWet[0] = lastWet[1] = 0.0f;
+    heldWet[0] = heldWet[1] = 0.0f;
+    holdFade.setCurrentAndTargetValue (0.0f);
+    currentTime = targetTime = 1.0;
+    layoutKey[0] = -1.0f;
+    lastTone = -1.0f;
+    rampsReady = false;
+    lastTimeModulationBase = 0.0f;
+    timeChangePending = false;
+    timeCrossfade.setCurrentAndTargetValue (0.0f);
+    std::fill (std::begin (levelCache), std::end (levelCache), 0.0f);
+    normTapCount = -1;
+    activeTaps = 0;
+    soundingTaps = 0;
+    std::fill (std::begin (panFlipCopy), std::end (panFlipCopy), false);
+}
+
+void EchoEngine::holdLastWetAndClear()
+{
+    heldWet[0] = lastWet[0];
+    heldWet[1] = lastWet[1];
+    holdFade.setCurrentAndTargetValue (1.0f);
+    holdFade.setTargetValue (0.0f);
+    clear();
+}
+
+//==============================================================================
+EchoEngine::ReadPosition EchoEngine::clampPosition (float distance) const noexcept
+{
+    if (! (distance >= 1.0f))
+        return { 1, 0.0f };
+
+    const auto d = juce::jmin (distance, (float) (delay.getRingLength() - 3));
+    const auto whole = (int) d;
+    return { whole, d - (float) whole };
+}
+
+EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool stereo) const noexcept
+{
+    const auto w = position.whole;
+    const auto f = position.fraction;
+    const auto ringLength = delay.getRingLength();
+
+    auto r = writePosition - w;
+
+    if (r < 0)
+        r += ringLength;
+
+    if (f == 0.0f)
+    {
+        if (w > writtenFrames)
+            return {};
+
+        const auto* frame = delay.getFrame (r);
+        return { frame[0], stereo ? frame[1] : frame[0] };
+    }
+
+    if (w - 1 > writtenFrames)
+        return {};
+
+    const float *p0, *p1, *p2, *p3;
+    static constexpr float silence[2] {};
+    const auto within = r & tamsel::DelayHistory<1>::pageMask;
+
+    if (w > 1 && w + 2 <= writtenFrames && within >= 2 && within < tamsel::DelayHistory<1>::pageMask)
+    {
+        // All four frames lie in one page: the common case.
+        p1 = delay.getFrame (r);
+        p0 = p1 + 2;
+        p2 = p1 - 2;
+        p3 = p1 - 4;
+    }
+    else
+    {
+        auto at = [&] (int pos) { return delay.getFrame (pos < 0 ? pos + ringLength : (pos >= ringLength ? pos - ringLength : pos)); };
+        p0 = w <= 1 ? silence : at (r + 1);
+        p1 = w > writtenFrames ? silence : at (r);
+        p2 = w + 1 > writtenFrames ? silence : at (r - 1);
+        p3 = w + 2 > writtenFrames ? silence : at (r - 2);
+    }
+
+    const auto left = catmullRom (p0[0], p1[0], p2[0], p3[0], f);
+    const auto right = stereo ? catmullRom (p0[1], p1[1], p2[1], p3[1], f) : left;
+    return { left, right };
+}
+
+void EchoEngine::readDelayCrossfaded (float distance, float amount, bool stereo, Frame& value) const noexcept
+{
+    const auto v = readDelay (clampPosition (distance), stereo);
+    value.left += (v.left - value.left) * amount;
+    value.right += (v.right - value.right) * amount;
+}
+
+void EchoEngine::layoutTaps (float timeFrames, float swing, float tapCount) noexcept
+{
+    if (timeFrames == layoutKey[0] && swing == layoutKey[1] && tapCount == layoutKey[2])
+        return;
+
+    const auto pattern = timeFrames * tapCount * 0.25f;
+
+    for (int i = 0; i < maxTaps; ++i)
+    {
+        tapPositions[i] = clampPosition (tapOffset (i, swing) * timeFrames);
+        mirrorPositions[i] = clampPosition (tapDelay (i, timeFrames, swing, tapCount, pattern));
+    }
+
+    layoutKey[0] = timeFrames;
+    layoutKey[1] = swing;
+    layoutKey[2] = tapCount;
+}
+
+void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept
+{
+    // Without flips the sounding taps alternate left, right, left...; silent taps do not count.
+    for (int i = 0; i < maxTaps; ++i)
+    {
+        const auto odd = (countBitsBelow (bits, i) & 1) != 0;
+        panSideRamps[i].setTargetValue (snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
+
+        if (panSideRamps[i].isSmoothing())
+        {
+            panRampsMoving = true;
+            processed = juce::jmax (processed, i + 1);
+        }
+    }
+}
+
+//==============================================================================
+void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, const quillet::EngineParameters& snapshot)
+{
+    // Feedback and filter states decay towards zero: keep them out of slow denormal arithmetic
+    // whoever calls us.
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto channels = juce::jmin (buffer.getNumChannels(), 2);
+    const auto length = buffer.getNumSamples();
+    const auto start = juce::jlimit (0, length, startSample);
+    const auto count = juce::jlimit (0, length - start, numSamples);
+
+    if (channels < 1 || count < 1)
+        return;
+
+    const auto stereo = channels > 1;
+
+    delay.requestCapacity (getReach (snapshot, sampleRate), nonRealtime);
+    const auto usable = delay.getUsableFrames();
+
+    const auto onOffTarget = snapshot.effectOn && usable > 0 ? 1.0f : 0.0f;
+
+    if (! onOffReady)
+    {
+        onOffRamp.setCurrentAndTargetValue (onOffTarget);
+        onOffReady = true;
+    }
+    else
+    {
+        onOffRamp.setTargetValue (onOffTarget);
+    }
+
+    if (usable == 0 || (! onOffRamp.isSmoothing() && onOffRamp.getCurrentValue() <= 0.0f))
+        return;
+
+    // Clamp the snapshot.
+    const auto t = juce::jlimit (0.001f, 32.0f, finiteOr (snapshot.time, 1.0f));
+    const auto tone = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.tone, 0.68f));
+    const auto mix = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.mix, 0.36f));
+    const auto swing = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.swing, 0.0f));
+    const auto ducking = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.ducking, 0.0f));
+    const auto tail = juce::jlimit (0.0f, 0.85f, finiteOr (snapshot.tail, 0.0f));
+    const auto n = juce::jlimit (1, maxTaps, snapshot.tapCount);
+    const auto timeModulationBase = finiteOr (snapshot.timeModulationBase, 0.0f);
+    const auto modulated = timeModulationBase > 0.0f;
+
+    float levelTargets[maxTaps];
+
+    for (int i = 0; i < maxTaps; ++i)
+        levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
+
+    if (! rampsReady)
+    {
+        currentTime = targetTime = (double) t;
+        toneRamp.setCurrentAndTargetValue (tone);
+        mixRamp.setCurrentAndTargetValue (mix);
+        tailRamp.setCurrentAndTargetValue (tail);
+        pingPongRamp.setCurrentAndTargetValue (snapshot.pingPong ? 1.0f : 0.0f);
+        pendulumRamp.setCurrentAndTargetValue (snapshot.pendulum ? 1.0f : 0.0f);
+        swingRamp.setCurrentAndTargetValue (swing);
+        duckingRamp.setCurrentAndTargetValue (ducking);
+        tapCountRamp.setCurrentAndTargetValue ((float) n);
+
+        int sounding = 0;
+
+        for (int i = 0; i < maxTaps; ++i)
+        {
+            tapLevelRamps[i].setCurrentAndTargetValue (levelTargets[i]);
+            const auto odd = (sounding & 1) != 0;
+            panSideRamps[i].setCurrentAndTargetValue (snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
+
+            if (i < n && levelTargets[i] > silentLevel)
+                ++sounding;
+        }
+
+        panRampsMoving = false;
+        rampsReady = true;
+    }
+    else
+    {
+        timeChangePending = timeChangePending
+                            || (modulated ? timeModulationBase != lastTimeModulationBase
+                                          : ((double) t != targetTime || lastTimeModulationBase > 0.0f));
+        targetTime = (double) t;
+
+        toneRamp.setTargetValue (tone);
+        mixRamp.setTargetValue (mix);
+        tailRamp.setTargetValue (tail);
+        pingPongRamp.setTargetValue (snapshot.pingPong ? 1.0f : 0.0f);
+        pendulumRamp.setTargetValue (snapshot.pendulum ? 1.0f : 0.0f);
+        swingRamp.setTargetValue (swing);
+        duckingRamp.setTargetValue (ducking);
+        tapCountRamp.setTargetValue ((float) n);
+
+        for (int i = 0; i < maxTaps; ++i)
+            tapLevelRamps[i].setTargetValue (levelTargets[i]);
+    }
+
+    lastTimeModulationBase = timeModulationBase;
+
+    auto panChanged = ! std::equal (std::begin (panFlipCopy), std::end (panFlipCopy), std::begin (snapshot.panFlips));
+    std::copy (std::begin (snapshot.panFlips), std::end (snapshot.panFlips), std::begin (panFlipCopy));
+
+    // Taps above the count keep being processed while they fade out.
+    int processed = maxTaps;
+
+    while (processed > 0 && processed - 1 >= n && levelCache[processed - 1] == 0.0f
+           && ! tapLevelRamps[processed - 1].isSmoothing() && ! panSideRamps[processed - 1].isSmoothing())
+        --processed;
+
+    bool levelRampsMoving = false;
+
+    for (int i = 0; i < processed; ++i)
+        levelRampsMoving = levelRampsMoving || tapLevelRamps[i].isSmoothing();
+
+    const auto steady = currentTime == targetTime && ! timeChangePending && ! timeCrossfade.isSmoothing()
+                        && ! swingRamp.isSmoothing() && ! tapCountRamp.isSmoothing();
+
+    if (steady)
+        layoutTaps (juce::jmax (1.0f, (float) (currentTime * sampleRate)), swingRamp.getCurrentValue(), tapCountRamp.getCurrentValue());
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
+    const auto ringLength = delay.getRingLength();
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto pos = start + k;
+
+        if ((writePosition & tamsel::DelayHistory<1>::pageMask) == 0)
+            delay.mapPage (writePosition >> tamsel::DelayHistory<1>::pageShift);
+
+        // Echo time: a jump crossfades between the old and new reads; while an LFO moves it, it glides.
+        if (! timeCrossfade.isSmoothing())
+        {
+            if (timeChangePending)
+            {
+                timeChangePending = false;
+
+                if (currentTime != targetTime)
+                {
+                    crossfadeTime = targetTime;
+                    timeCrossfade.setCurrentAndTargetValue (0.0f);
+                    timeCrossfade.setTargetValue (1.0f);
+                }
+            }
+            else if (modulated)
+            {
+                if (std::abs (targetTime - currentTime) * sampleRate <= 0.0001)
+                    currentTime = targetTime;
+                else
+                    currentTime += juce::jlimit (-4.0 / sampleRate, 4.0 / sampleRate, (targetTime - currentTime) * glideCoefficient);
+            }
+        }
+
+        float x = 0.0f;
+
+        if (timeCrossfade.isSmoothing())
+        {
+            const auto v = timeCrossfade.getNextValue();
+
+            if (v == 1.0f)
+                currentTime = crossfadeTime;
+            else
+                x = v;
+        }
+
+        const auto nc = tapCountRamp.getNextValue();
+        const auto timeFrames = juce::jmax (1.0f, (float) (sampleRate * currentTime));
+        const auto newFrames = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
+        const auto toneValue = toneRamp.getNextValue();
+        const auto mixValue = mixRamp.getNextValue();
+        const auto T = tailRamp.getNextValue();
+        const auto s = swingRamp.getNextValue();
+        const auto d = duckingRamp.getNextValue();
+        const auto g0 = pingPongRamp.getNextValue();
+        const auto p = pendulumRamp.getNextValue();
+
+        if (toneValue != lastTone)
+        {
+            const auto fc = juce::jmin (0.45f * (float) sampleRate, 700.0f * std::pow (34.285713f, toneValue));
+            toneCoefficient = 1.0f - std::exp (-6.2831855f * fc / (float) sampleRate);
+            lastTone = toneValue;
+        }
+
+        if (k == 0 || levelRampsMoving)
+        {
+            bool changed = false;
+            uint64_t bits = 0, sounding = 0;
+
+            for (int i = 0; i < processed; ++i)
+            {
+                const auto v = tapLevelRamps[i].getNextValue();
+                changed = changed || v != levelCache[i];
+                levelCache[i] = v;
+
+                if (v > silentLevel)
+                {
+                    sounding |= uint64_t { 1 } << i;
+
+                    if (i < n)
+                        bits |= uint64_t { 1 } << i;
+                }
+            }
+
+            soundingTaps = sounding;
+
+            if (changed || n != normTapCount)
+            {
+                float sum = 0.0f;
+
+                for (auto level : levelCache)
+                    sum += level * level;
+
+                levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
+                normTapCount = n;
+            }
+
+            if (panChanged || bits != activeTaps)
+            {
+                updatePanTargets (snapshot, bits, processed);
+                activeTaps = bits;
+                panChanged = false;
+            }
+        }
+        else if (panChanged)
+        {
+            updatePanTargets (snapshot, activeTaps, processed);
+            panChanged = false;
+        }
+
+        const auto onOff = onOffRamp.getNextValue();
+        const auto inL = sanitise (left[pos]);
+        const auto inR = stereo ? sanitise (right[pos]) : inL;
+
+        // Ducking keyed by the dry input.
+        const auto peak = juce::jmax (std::abs (inL), std::abs (inR));
+        duckEnvelope += (peak - duckEnvelope) * (peak > duckEnvelope ? duckAttack : duckRelease);
+        const auto duckGain = 1.0f + d * (1.0f / (1.0f + 15.0f * duckEnvelope) - 1.0f);
+
+        const auto P = timeFrames * nc * 0.25f;
+        const auto Pnew = newFrames * nc * 0.25f;
+
+        // Feedback: one pattern back, or two with the pendulum.
+        Frame F1, F2;
+
+        if (T > 0.0f)
+        {
+            if (p < 1.0f)
+            {
+                F1 = readDelay (clampPosition (P), stereo);
+
+                if (x > 0.0f)
+                    readDelayCrossfaded (Pnew, x, stereo, F1);
+            }
+
+            if (p > 0.0f)
+            {
+                F2 = readDelay (clampPosition (2.0f * P), stereo);
+
+                if (x > 0.0f)
+                    readDelayCrossfaded (2.0f * Pnew, x, stereo, F2);
+            }
+        }
+
+        {
+            auto* frame = delay.getWritableFrame (writePosition);
+            frame[0] = inL + F1.left * (1.0f - p) * T + F2.left * (T * T) * p;
+            frame[1] = inR + F1.right * (1.0f - p) * T + F2.right * (T * T) * p;
+        }
+
+        // Taps.
+        if (panRampsMoving)
+        {
+            bool stillMoving = false;
+
+            for (int i = 0; i < processed; ++i)
+            {
+                panSideRamps[i].getNextValue();
+                stillMoving = stillMoving || panSideRamps[i].isSmoothing();
+            }
+
+            panRampsMoving = stillMoving;
+        }
+
+        const auto mirror = p > 0.0f && T > 0.0f;
+        const auto g = stereo ? g0 : 0.0f;
+        const auto meterMid = g0 >= 0.5f && stereo;
+        float wetL = 0.0f, wetR = 0.0f;
+
+        for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
+        {
+            const auto i = __builtin_ctzll (bits);
+            const auto level = levelCache[i];
+            const auto side = panSideRamps[i].getCurrentValue();
+
+            auto R = readDelay (steady ? tapPositions[i] : clampPosition (tapOffset (i, s) * timeFrames), stereo);
+
+            if (x > 0.0f)
+                readDelayCrossfaded (tapOffset (i, s) * newFrames, x, stereo, R);
+
+            if (mirror)
+            {
+                auto M = readDelay (steady ? mirrorPositions[i] : clampPosition (tapDelay (i, timeFrames, s, nc, P)), stereo);
+
+                if (x > 0.0f)
+                    readDelayCrossfaded (tapDelay (i, newFrames, s, nc, Pnew), x, stereo, M);
+
+                R.left += M.left * T * p;
+                R.right += M.right * T * p;
+            }
+
+            const auto magnitude = meterMid ? std::abs ((R.left + R.right) * 0.5f)
+                                            : juce::jmax (std::abs (R.left), std::abs (R.right));
+            tapMeters[i] = juce::jmax (tapMeters[i], magnitude > 0.005f ? level * levelNorm : 0.0f);
+
+            const auto mid = (R.left + R.right) * 0.5f;
+            wetL += level * (R.left + g * ((1.0f - side) * mid - R.left));
+            wetR += level * (R.right + g * (side * mid - R.right));
+        }
+
+        toneState[0] += (wetL * levelNorm - toneState[0]) * toneCoefficient;
+        toneState[1] += (wetR * levelNorm - toneState[1]) * toneCoefficient;
+
+        // Mix: both gains are 1 at 0.5; the dry signal passes at full level while the wet path is off.
+        const auto m = juce::jlimit (0.0f, 1.0f, mixValue);
+        const auto dryGain = juce::jmin (2.0f * (1.0f - m), 1.0f);
+        const auto wetGain = juce::jmin (2.0f * m, 1.0f) * duckGain;
+        const auto h = holdFade.getNextValue();
+
+        lastWet[0] = onOff * wetGain * toneState[0] + h * heldWet[0];
+        left[pos] = inL + onOff * ((dryGain - 1.0f) * inL + wetGain * toneState[0]) + h * heldWet[0];
+
+        if (stereo)
+        {
+            lastWet[1] = onOff * wetGain * toneState[1] + h * heldWet[1];
+            right[pos] = inR + onOff * ((dryGain - 1.0f) * inR + wetGain * toneState[1]) + h * heldWet[1];
+        }
+
+        if (++writePosition == ringLength)
+            writePosition = 0;
+
+        writtenFrames = juce::jmin (usable, writtenFrames + 1);
+
+        // After a silence longer than the farthest tap nothing older can sound again,
+        // even if the echo time grows later.
+        if (peak > 0.0f)
+        {
+            silentFrames = 0;
+        }
+        else
+        {
+            if (silentFrames < usable)
+                ++silentFrames;
+
+            if (x == 0.0f && ! tapCountRamp.isSmoothing())
+            {
+                auto last = (((float) (n - 1) + ((n - 1) % 2 != 0 ? 0.5f : 0.0f)) * 0.25f + 1.0f) * timeFrames;
+
+                if (T > 0.0f && p > 0.0f)
+                    last += P;
+
+                const auto limit = (int) last + 3;
+
+                if (silentFrames >= limit)
+                    writtenFrames = juce::jmin (writtenFrames, limit);
+            }
+        }
+
+        if (! onOffRamp.isSmoothing() && onOffRamp.getCurrentValue() <= 0.0f)
+        {
+            reset();
+            return;
+        }
+    }
+}

@@ -5,19 +5,52 @@
 #include "DelayHistory.h"
 #include "EngineParameters.h"
 
-/** The multi-tap echo. (Placeholder: passes the dry signal until the engine lands.) */
+#include <cstdint>
+
+/** The multi-tap echo.
+
+    Up to 64 taps read from the paged delay memory with Catmull-Rom interpolation: tap 1
+    one echo time after the input, each further tap a quarter echo time later, swing on
+    the odd taps. Levels are normalised to a constant loudness; ping-pong alternates the
+    sounding taps between the sides; the tail feeds one pattern length back into the
+    delay, and the pendulum follows every pass with its mirror image. A tone low-pass,
+    ducking keyed by the dry input and the dry/wet mix finish the wet path. Every control
+    is smoothed per sample inside the engine, so the result does not depend on how a block
+    is split into calls.
+*/
 class EchoEngine
 {
 public:
     static constexpr int maxTaps = 64;
 
-    /** Preparing thread. */
+    /** A read position: whole frames and a fraction, counted back from the write position. */
+    struct ReadPosition
+    {
+        int whole = 1;
+        float fraction = 0.0f;
+    };
+
+    struct Frame
+    {
+        float left = 0.0f, right = 0.0f;
+    };
+
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
+    EchoEngine();
+
+    /** Preparing thread: sizes the ramps and the delay memory for the rate. Allocates. */
     void prepare (double sampleRate, const quillet::EngineParameters& snapshot);
 
-    /** Audio thread: processes numSamples from startSample in place. */
+    /** Audio thread: processes numSamples from startSample in place. No allocation, lock
+        or system call during real-time playback; offline rendering may allocate delay pages. */
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, const quillet::EngineParameters& snapshot);
 
+    /** The echo is gone at once: clear() plus every smoothed and cached value. Leaves the on/off fade alone.
+        Preparing or audio thread, never during process(); no allocation. */
     void reset();
+
+    /** Empties the delay line logically (no memory is touched) and the filter states. No allocation. */
     void clear();
 
     /** Zeroes the on/off fade (value, target, countdown) before a reset, so the wet path fades in afresh. */
@@ -26,17 +59,76 @@ public:
     /** On a transport stop: keeps the last wet output and fades it out over 5 ms, then clears the memory. */
     void holdLastWetAndClear();
 
+    /** Audio thread, before every block: offline rendering may make delay pages on this thread. */
     void setNonRealtime (bool isNonRealtime) noexcept { nonRealtime = isNonRealtime; }
 
+    /** Per-block peak of a tap, as its normalised level while it sounds. Audio thread. */
     float getTapMeter (int tap) const noexcept { return tapMeters[tap]; }
     void clearTapMeters() noexcept { std::fill (std::begin (tapMeters), std::end (tapMeters), 0.0f); }
 
     tamsel::DelayHistory<1>& getDelay() noexcept { return delay; }
 
+    /** Seconds the echo can sound after the input stops. Any thread; reads the snapshot only. */
     static double getTailLengthSeconds (const quillet::EngineParameters& snapshot);
 
+    /** Frames the settings can read back: what the delay memory must hold. */
+    static double getReach (const quillet::EngineParameters& snapshot, double sampleRate);
+
+    /** Tap i's distance in echo times. */
+    static float tapOffset (int i, float swing) noexcept;
+
+    /** Distance of the pendulum's mirror read for tap i, one pattern later. */
+    static float tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept;
+
+    float getLevelNorm() const noexcept { return levelNorm; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
 private:
+    ReadPosition clampPosition (float distance) const noexcept;
+    Frame readDelay (ReadPosition position, bool stereo) const noexcept;
+    void readDelayCrossfaded (float distance, float amount, bool stereo, Frame& value) const noexcept;
+    void layoutTaps (float timeFrames, float swing, float tapCount) noexcept;
+    void updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept;
+
+    Ramp onOffRamp;
+    bool onOffReady = false;
+
     tamsel::DelayHistory<1> delay;
     bool nonRealtime = false;
+
+    Ramp tapLevelRamps[maxTaps], panSideRamps[maxTaps];
+    Ramp toneRamp, mixRamp, tailRamp, pingPongRamp, pendulumRamp, tapCountRamp, swingRamp, duckingRamp;
+    Ramp timeCrossfade;
+    Ramp holdFade;
+    float heldWet[2] {};
+    float lastWet[2] {};
+
+    float duckEnvelope = 0.0f, duckAttack = 1.0f, duckRelease = 1.0f;
+    float toneState[2] {};
+    float toneCoefficient = 1.0f, lastTone = -1.0f;
+
     float tapMeters[maxTaps] {};
+    float levelCache[maxTaps] {};
+    float levelNorm = 1.0f;
+    int normTapCount = -1;
+    uint64_t activeTaps = 0;
+    uint64_t soundingTaps = 0;   // processed taps whose cached level is above 1e-5
+    bool panFlipCopy[maxTaps] {};
+    bool panRampsMoving = false;
+
+    ReadPosition tapPositions[maxTaps], mirrorPositions[maxTaps];
+    float layoutKey[3] { -1.0f, 0.0f, 0.0f };
+
+    double sampleRate = 44100.0;
+    double currentTime = 1.0, targetTime = 1.0, crossfadeTime = 1.0;
+    double glideCoefficient = 0.0;
+    float lastTimeModulationBase = 0.0f;
+    bool timeChangePending = false;
+
+    int writePosition = 0;
+    int writtenFrames = 0;
+    int silentFrames = 0;
+    bool rampsReady = false;
+
+    JUCE_DECLARE_NON_COPYABLE (EchoEngine)
 };
