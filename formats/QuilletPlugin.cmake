@@ -39,17 +39,20 @@ if(QUILLET_RESOURCE_FILES)
 endif()
 
 # The notifications endpoint is a build setting; it is stored scrambled in the binary.
-string(LENGTH "${QUILLET_NOTIFICATIONS_URL}" _quillet_url_length)
+# Byte i of the address (taken as raw bytes, so any character survives) is XORed with
+# (i * 37 + 91) mod 256, the key core/ScrambledText.h undoes. Empty: no request is made.
+string(HEX "${QUILLET_NOTIFICATIONS_URL}" _quillet_url_hex)
+string(LENGTH "${_quillet_url_hex}" _quillet_hex_length)
 set(QUILLET_SCRAMBLED_URL "")
-if(_quillet_url_length GREATER 0)
-    math(EXPR _last "${_quillet_url_length} - 1")
-    foreach(_i RANGE ${_last})
-        string(SUBSTRING "${QUILLET_NOTIFICATIONS_URL}" ${_i} 1 _ch)
-        string(HEX "${_ch}" _hex)
-        math(EXPR _scrambled "(0x${_hex} + 0) ^ ((${_i} * 37 + 91) % 256)" OUTPUT_FORMAT HEXADECIMAL)
-        string(APPEND QUILLET_SCRAMBLED_URL "${_scrambled},")
-    endforeach()
-endif()
+set(_quillet_index 0)
+while(_quillet_index LESS _quillet_hex_length)
+    math(EXPR _quillet_byte_number "${_quillet_index} / 2")
+    string(SUBSTRING "${_quillet_url_hex}" ${_quillet_index} 2 _quillet_byte)
+    math(EXPR _quillet_scrambled "0x${_quillet_byte} ^ ((${_quillet_byte_number} * 37 + 91) % 256)"
+         OUTPUT_FORMAT HEXADECIMAL)
+    string(APPEND QUILLET_SCRAMBLED_URL "${_quillet_scrambled}, ")
+    math(EXPR _quillet_index "${_quillet_index} + 2")
+endwhile()
 configure_file("${PROJECT_SOURCE_DIR}/core/NotificationsEndpoint.h.in"
     "${CMAKE_CURRENT_BINARY_DIR}/generated/NotificationsEndpoint.h" @ONLY)
 target_include_directories(Quillet PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")
