@@ -91,4 +91,4 @@ if(EXISTS "${PROJECT_SOURCE_DIR}/formats/clap/CMakeLists.txt")
 endif()
 
 # Install: the modules go to the user's plug-in folders.
-install(CODE "file(COPY \"$<TARGET_PROPERTY:Quillet_VST3,JUCE_PLUGIN_ARTEFACT_FILE>\" DESTINATION \"\$ENV{HOME}/.vst3\")")
+install(CODE "file(COPY \"${CMAKE_BINARY_DIR}/Quillet_artefacts/$<CONFIG>/VST3/Quillet.vst3\" DESTINATION \"\$ENV{HOME}/.vst3\")")
