@@ -2,6 +2,7 @@
 
 #include "EchoEngine.h"
 #include "LfoBlock.h"
+#include "LfoRuntime.h"
 #include "PluginNotifications.h"
 #include "VornelParameterBool.h"
 #include "VornelParameterChoice.h"
@@ -58,6 +59,26 @@ public:
     float getModulationDepth (int destination) const;
 
     //==============================================================================
+    // LFO modulation.
+
+    /** The snapshot offset by the LFOs: per LFO its amount-scaled output, its value (-1..1),
+        its amount (-1..1) and its destination index. Any thread; no allocation. */
+    quillet::EngineParameters applyModulation (quillet::EngineParameters snapshot, int maxTaps,
+                                               const float* outputs, const float* values,
+                                               const float* amounts, const int* destinations) const;
+
+    /** For the window: the snapshot with the LFOs' last displayed outputs applied.
+        Message thread; may lag the audio by a block. No allocation. */
+    quillet::EngineParameters getModulatedEngineParameters() const;
+
+    /** For the window's modulation rings: base (normalised) plus the displayed outputs of
+        the active LFOs aimed at the destination, clamped to 0..1. Message thread. */
+    float getModulatedValue (int destination, float base) const;
+
+    /** True when an enabled LFO with a non-zero amount is aimed at the destination. Any thread. */
+    bool isDestinationModulated (int destination) const;
+
+    //==============================================================================
     // State, presets and clipboard.
     std::unique_ptr<juce::XmlElement> createStateXml() const;
     bool setStateFromXml (const juce::XmlElement* element, bool asPreset);
@@ -107,9 +128,29 @@ public:
     std::unique_ptr<vornel::VornelLookAndFeel> lookAndFeel;
     std::shared_ptr<juce::Image> backgroundImage;
 
+protected:
+    /** Runs the echo engine over one stretch of the block: the whole block, or one
+        sub-block while the LFOs modulate. Audio thread. A seam for tests that count
+        the sub-blocks; the product does not override it. */
+    virtual void processEngine (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+                                const quillet::EngineParameters& snapshot);
+
 private:
     void createParameters();
     void engineReset();
+
+    void readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept;
+    void publishLfoDisplays (const float* amounts) noexcept;
+    void publishTapMeters() noexcept;
+    void clipOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    // LFO run-time state: audio thread only (and resetLfos, which no block runs beside).
+    LfoRuntime lfoRuntimes[numLfos];
+    float audioPoints[numLfos][LfoWaveform::numPoints] {};
+    int audioLoopStart[numLfos] {}, audioLoopEnd[numLfos] {}, audioShape[numLfos] {};
+    juce::uint64 seenChangeCount[numLfos] {};
+    juce::uint64 shownStepsVersion[numLfos] {};
+    float lastValue[numLfos] {};
 
     bool pendingReset = false;
     bool lastTransportState = false;

@@ -1,10 +1,186 @@
-// The block routine. (Minimal form until the LFOs land: one engine call per block.)
+// The block routine: runs the three LFOs on their 8-sample grid, the echo engine once
+// per block (or once per sub-block while an LFO modulates), publishes the tap meters
+// and the LFO displays, and clips the output when the settings ask for it.
 
 #include "QuilletProcessor.h"
 
-void QuilletProcessor::resetLfos() {}
+#include "NoteValues.h"
+
+namespace
+{
+    constexpr float modulationThreshold = 1.0e-5f;
+}
+
+void QuilletProcessor::resetLfos()
+{
+    for (int k = 0; k < numLfos; ++k)
+    {
+        lfoRuntimes[k].prepare (currentSampleRate);
+        lfoRuntimes[k].reset (k);
+        seenChangeCount[k] = 0;
+        shownStepsVersion[k] = 0;
+        lastValue[k] = 0.0f;
+
+        lfos[k].displayPhase.store (-1.0f);
+        lfos[k].displayOutput.store (0.0f);
+        lfos[k].displayValue.store (0.0f);
+    }
+}
+
+void QuilletProcessor::processEngine (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
+                                      const quillet::EngineParameters& snapshot)
+{
+    engine.process (buffer, startSample, numSamples, snapshot);
+}
+
+void QuilletProcessor::readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept
+{
+    for (int k = 0; k < numLfos; ++k)
+    {
+        auto& lfo = lfos[k];
+
+        // Copy the waveform only when it changed; a copy caught mid-write is retried next block.
+        const auto count = lfo.waveform.getChangeCount();
+
+        if (count != seenChangeCount[k])
+        {
+            LfoWaveform::Record record;
+
+            if (lfo.waveform.tryCopy (record))
+            {
+                std::copy (std::begin (record.points), std::end (record.points), audioPoints[k]);
+                audioLoopStart[k] = record.loopStart;
+                audioLoopEnd[k] = record.loopEnd;
+                audioShape[k] = record.waveform;
+                seenChangeCount[k] = count;
+            }
+        }
+
+        stepsModes[k] = audioShape[k] == quillet::randomSteps;
+
+        if (lfo.sync->isOn())
+        {
+            const auto index = quillet::NoteValues::indexForNormalised (lfo.rate->getValue());
+            rates[k] = (publishedTempo.load() / 60.0) / (double) quillet::NoteValues::beats (index);
+        }
+        else
+        {
+            rates[k] = (double) lfo.rate->getPlainValue();
+        }
+
+        amounts[k] = lfo.enabled->isOn() ? 2.0f * lfo.amount->getValue() - 1.0f : 0.0f;
+        outputs[k] = amounts[k] * lastValue[k];
+        destinations[k] = lfo.destination->getIndex();
+    }
+}
 
 void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    engine.process (buffer, 0, numSamples, getEngineParameters (getTapCount()));
+    const auto maxTaps = getTapCount();
+    const auto base = getEngineParameters (maxTaps);
+
+    float outputs[numLfos], amounts[numLfos];
+    int destinations[numLfos];
+    double rates[numLfos];
+    bool stepsModes[numLfos];
+    readLfoControls (outputs, amounts, destinations, rates, stepsModes);
+
+    bool modulating = false;
+
+    for (auto a : amounts)
+        modulating = modulating || std::abs (a) > modulationThreshold;
+
+    if (! modulating)
+        processEngine (buffer, 0, numSamples, base);
+
+    // The LFOs run on a grid of 8-sample segments that carries on across host blocks, so
+    // a sub-block ends at a segment boundary or at the end of the block, whatever the
+    // host's block size; the modulation is constant within a sub-block.
+    for (int pos = 0; pos < numSamples;)
+    {
+        auto len = numSamples - pos;
+
+        for (int k = 0; k < numLfos; ++k)
+        {
+            auto& lfo = lfoRuntimes[k];
+
+            if (lfo.samplesLeft <= 0)
+            {
+                lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
+                outputs[k] = lfo.output;
+                lastValue[k] = lfo.value;
+            }
+
+            len = juce::jmin (len, lfo.samplesLeft);
+        }
+
+        if (modulating)
+            processEngine (buffer, pos, len, applyModulation (base, maxTaps, outputs, lastValue, amounts, destinations));
+
+        for (auto& lfo : lfoRuntimes)
+            lfo.advance (len);
+
+        pos += len;
+    }
+
+    publishLfoDisplays (amounts);
+    publishTapMeters();
+
+    if (base.effectOn)
+        clipOutput (buffer, numSamples);
+}
+
+void QuilletProcessor::publishLfoDisplays (const float* amounts) noexcept
+{
+    for (int k = 0; k < numLfos; ++k)
+    {
+        const auto& runtime = lfoRuntimes[k];
+        auto& display = lfos[k];
+
+        const auto phase = ((double) (runtime.loopEnd - runtime.loopStart) * runtime.phase + runtime.loopStart) / 127.0;
+        display.displayPhase.store ((float) phase, std::memory_order_relaxed);
+        display.displayOutput.store (amounts[k] * runtime.value, std::memory_order_relaxed);
+        display.displayValue.store (runtime.value, std::memory_order_relaxed);
+
+        if (runtime.stepsMode && runtime.stepsVersion != shownStepsVersion[k])
+        {
+            for (int i = 0; i < LfoWaveform::numPoints; ++i)
+                display.displaySteps[i].store (runtime.steps[i], std::memory_order_relaxed);
+
+            shownStepsVersion[k] = runtime.stepsVersion;
+        }
+    }
+}
+
+void QuilletProcessor::publishTapMeters() noexcept
+{
+    for (int i = 0; i < numTaps; ++i)
+    {
+        const auto peak = engine.getTapMeter (i);
+        auto stored = tapMeters[i].load (std::memory_order_relaxed);
+
+        // Atomic maximum: the window may take the meter (exchange for 0) at any moment.
+        while (stored < peak && ! tapMeters[i].compare_exchange_weak (stored, peak, std::memory_order_relaxed))
+        {
+        }
+    }
+}
+
+void QuilletProcessor::clipOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const auto hard = hardClip.load (std::memory_order_relaxed);
+
+    if (! hard && ! softClip.load (std::memory_order_relaxed))
+        return;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+
+        if (hard)
+            juce::FloatVectorOperations::clip (data, data, -1.0f, 1.0f, numSamples);
+        else
+            for (int i = 0; i < numSamples; ++i)
+                data[i] = std::tanh (data[i]);
+    }
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "LfoWaveform.h"
+
+/** What the audio thread keeps of one LFO while it runs: its phase, the current
+    8-sample segment (value and amount-scaled output with their per-sample steps) and
+    its own table of random steps, re-rolled every cycle while the random-steps shape
+    plays. Audio thread only (prepare and reset run while no block is processed).
+*/
+struct LfoRuntime
+{
+    static constexpr int segmentLength = 8;
+
+    float steps[LfoWaveform::numPoints] {};
+    double sampleRate = 44100.0;
+    double phase = 0.0, increment = 0.0;
+    float value = 0.0f, valueStep = 0.0f, output = 0.0f, outputStep = 0.0f;
+    juce::uint32 randomState = 0;
+    juce::uint64 stepsVersion = 0;
+    int loopStart = 0, loopEnd = LfoWaveform::numPoints - 1, samplesLeft = 0;
+    bool stepsMode = false;
+
+    /** Takes the processor's sample rate; 44100 when it is not above 0. */
+    void prepare (double newSampleRate) noexcept;
+
+    /** Back to the start of the cycle with the random generator at the LFO's seed. */
+    void reset (int lfoIndex) noexcept;
+
+    /** A new random-step pattern: two segments at +1, two at -1, four random. */
+    void randomizeSteps() noexcept;
+
+    /** Starts an 8-sample segment: looks the waveform up now and 8 samples ahead and
+        sets value and output ramping between the two. `inStepsMode` plays the random
+        steps instead of `points`; entering it re-rolls them. */
+    void startSegment (const float* points, int newLoopStart, int newLoopEnd, bool inStepsMode,
+                       double rateHz, float amount) noexcept;
+
+    /** Moves value, output and phase on by numSamples (at most samplesLeft); each
+        completed cycle re-rolls the random steps while in steps mode. */
+    void advance (int numSamples) noexcept;
+};

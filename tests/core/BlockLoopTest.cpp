@@ -1,0 +1,245 @@
+// The block routine on a processor built directly: when the engine runs, on which
+// sub-blocks, with which modulation, and what the window is shown.
+
+#include <gtest/gtest.h>
+
+#include "core/LfoDestinations.h"
+#include "core/QuilletProcessor.h"
+
+namespace
+{
+    using D = quillet::LfoDestinations;
+
+    /** Records every engine call the block routine makes. */
+    class CountingProcessor : public QuilletProcessor
+    {
+    public:
+        struct Call { int start, length; quillet::EngineParameters snapshot; };
+        std::vector<Call> calls;
+
+    protected:
+        void processEngine (juce::AudioBuffer<float>& buffer, int start, int length, const quillet::EngineParameters& snapshot) override
+        {
+            calls.push_back ({ start, length, snapshot });
+            QuilletProcessor::processEngine (buffer, start, length, snapshot);
+        }
+    };
+
+    struct BlockLoop : public ::testing::Test
+    {
+        static constexpr double rate = 48000.0;
+        CountingProcessor p;
+        juce::MidiBuffer midi;
+
+        void SetUp() override
+        {
+            for (auto& lfo : p.lfos)
+                lfo.amount->setValueNotifyingHost (0.5f);
+
+            p.prepareToPlay (rate, 512);
+        }
+
+        void run (int numSamples)
+        {
+            juce::AudioBuffer<float> buffer (2, numSamples);
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        }
+
+        void aim (int k, int destination, float amount)
+        {
+            p.lfos[k].destination->setValueNotifyingHost ((float) destination / 71.0f);
+            p.lfos[k].amount->setValueNotifyingHost (amount);
+        }
+
+        std::vector<std::pair<int, int>> takeCalls()
+        {
+            std::vector<std::pair<int, int>> spans;
+            for (auto& c : p.calls)
+                spans.emplace_back (c.start, c.length);
+            p.calls.clear();
+            return spans;
+        }
+
+        /** A naive LFO: the sine table looked up by linear interpolation. */
+        static float sineAt (double phase)
+        {
+            const auto x = 127.0 * (phase - std::floor (phase));
+            const auto i = (int) x;
+            const auto a = std::sin (6.2831855f * (float) i / 127.0f);
+            const auto b = std::sin (6.2831855f * (float) juce::jmin (i + 1, 127) / 127.0f);
+            return a + (b - a) * (float) (x - i);
+        }
+    };
+
+    using Spans = std::vector<std::pair<int, int>>;
+}
+
+TEST_F (BlockLoop, withoutModulationTheEngineRunsOncePerBlockAndTheLfosStillMove)
+{
+    run (300);
+    EXPECT_EQ (takeCalls(), (Spans { { 0, 300 } }));
+    const auto phase1 = p.lfos[0].displayPhase.load();
+
+    p.lfos[1].enabled->setValueNotifyingHost (0.0f);
+    p.lfos[1].amount->setValueNotifyingHost (1.0f);   // switched off: still no modulation
+    run (300);
+    EXPECT_EQ (takeCalls(), (Spans { { 0, 300 } }));
+
+    // 1 Hz: 300 samples at 48 kHz are 0.00625 of a cycle.
+    EXPECT_NEAR (phase1, 300.0 / rate, 1.0e-6);
+    EXPECT_NEAR (p.lfos[0].displayPhase.load(), 600.0 / rate, 1.0e-6);
+}
+
+TEST_F (BlockLoop, modulationSplitsTheBlockOnTheLfoGridAcrossHostBlocks)
+{
+    aim (0, D::echoMix, 1.0f);
+
+    run (20);
+    EXPECT_EQ (takeCalls(), (Spans { { 0, 8 }, { 8, 8 }, { 16, 4 } }));
+    run (20);
+    EXPECT_EQ (takeCalls(), (Spans { { 0, 4 }, { 4, 8 }, { 12, 8 } }));
+    run (3);
+    EXPECT_EQ (takeCalls(), (Spans { { 0, 3 } }));
+    run (6);
+    EXPECT_EQ (takeCalls(), (Spans { { 0, 5 }, { 5, 1 } }));
+
+    // A reset puts the grid back to the start.
+    p.reset();
+    run (10);
+    EXPECT_EQ (takeCalls(), (Spans { { 0, 8 }, { 8, 2 } }));
+}
+
+TEST_F (BlockLoop, eachSubBlockCarriesTheLfoValueAtItsSegmentStart)
+{
+    aim (0, D::echoMix, 1.0f);   // amount +1, sine at 1 Hz on a mix of 0.36
+
+    const int blockSize = 512;
+    float lowest = 1.0f, highest = 0.0f;
+    juce::int64 sample = 0;
+
+    for (int block = 0; block < 100; ++block)   // just over one cycle
+    {
+        run (blockSize);
+
+        for (const auto& c : p.calls)
+        {
+            const auto segmentStart = sample + c.start;
+            ASSERT_EQ (segmentStart % 8, 0) << "sub-blocks start on the 8-sample grid here";
+            const auto expected = juce::jlimit (0.0f, 1.0f, 0.36f + sineAt ((double) segmentStart / rate));
+            ASSERT_NEAR (c.snapshot.mix, expected, 2.0e-5f) << "at sample " << segmentStart;
+            lowest = juce::jmin (lowest, c.snapshot.mix);
+            highest = juce::jmax (highest, c.snapshot.mix);
+        }
+
+        p.calls.clear();
+        sample += blockSize;
+    }
+
+    EXPECT_EQ (lowest, 0.0f);
+    EXPECT_EQ (highest, 1.0f);
+}
+
+TEST_F (BlockLoop, syncedRateFollowsTheTempoAndNoteValue)
+{
+    p.lfos[0].sync->setValueNotifyingHost (1.0f);
+    p.lfos[0].rate->setValueNotifyingHost (8.0f / 20.0f);   // "1/4": 2 Hz at 120 BPM
+    aim (0, D::echoTone, 1.0f);
+
+    run (6000);   // 0.125 s = a quarter cycle
+    EXPECT_NEAR (p.lfos[0].displayPhase.load(), 0.25, 1.0e-6);
+    EXPECT_NEAR (p.lfos[0].displayValue.load(), sineAt (0.25), 1.0e-4);
+    EXPECT_NEAR (p.lfos[0].displayOutput.load(), sineAt (0.25), 1.0e-4);
+
+    // Negative amount inverts the output, not the value.
+    aim (0, D::echoTone, 0.0f);
+    run (6000);
+    EXPECT_NEAR (p.lfos[0].displayValue.load(), sineAt (0.5), 1.0e-3);
+    EXPECT_NEAR (p.lfos[0].displayOutput.load(), -p.lfos[0].displayValue.load(), 1.0e-6);
+}
+
+TEST_F (BlockLoop, displayPhaseSpansTheLoopAndResetClearsTheDisplays)
+{
+    p.lfos[2].waveform.setLoopPoints (32, 96);
+    run (12000);   // a quarter cycle at 1 Hz
+    EXPECT_NEAR (p.lfos[2].displayPhase.load(), (64.0 * 0.25 + 32.0) / 127.0, 1.0e-6);
+
+    p.reset();
+    EXPECT_EQ (p.lfos[2].displayPhase.load(), -1.0f);
+    EXPECT_EQ (p.lfos[2].displayValue.load(), 0.0f);
+    EXPECT_EQ (p.lfos[2].displayOutput.load(), 0.0f);
+}
+
+TEST_F (BlockLoop, aWaveformEditReachesTheAudioAtTheNextBlock)
+{
+    aim (0, D::echoMix, 1.0f);
+    run (64);
+    p.calls.clear();
+
+    LfoWaveform::Record flat;
+    std::fill (std::begin (flat.points), std::end (flat.points), -0.25f);
+    p.lfos[0].waveform.setRecord (flat);
+
+    run (64);
+    ASSERT_FALSE (p.calls.empty());
+    // 64 samples end a segment, so the next block starts a new one from the new table.
+    for (size_t i = 0; i < p.calls.size(); ++i)
+        EXPECT_FLOAT_EQ (p.calls[i].snapshot.mix, 0.36f - 0.25f) << "sub-block " << i;
+}
+
+TEST_F (BlockLoop, randomStepsAreTheSameInEveryInstanceAndReRollEachCycle)
+{
+    CountingProcessor other;
+    for (auto& lfo : other.lfos)
+        lfo.amount->setValueNotifyingHost (0.5f);
+    other.prepareToPlay (rate, 512);
+
+    for (auto* proc : { (QuilletProcessor*) &p, (QuilletProcessor*) &other })
+    {
+        proc->lfos[1].waveform.generate (quillet::randomSteps, 1);
+        proc->lfos[1].rate->setValueNotifyingHost (proc->lfos[1].rate->convertTo0to1 (10.0f));   // 4800 samples per cycle
+        proc->lfos[1].amount->setValueNotifyingHost (1.0f);
+    }
+
+    auto steps = [] (QuilletProcessor& proc)
+    {
+        std::vector<float> s;
+        for (auto& v : proc.lfos[1].displaySteps)
+            s.push_back (v.load());
+        return s;
+    };
+
+    // Independent expectation: the pattern after n re-rolls from LFO 2's seed.
+    LfoRuntime reference;
+    reference.reset (1);
+
+    juce::AudioBuffer<float> buffer (2, 480);
+    std::vector<float> previous;
+
+    for (int cycle = 0; cycle < 4; ++cycle)
+    {
+        reference.randomizeSteps();
+        const std::vector<float> expected (std::begin (reference.steps), std::end (reference.steps));
+
+        for (int block = 0; block < 5; ++block)   // the middle half of each cycle
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            buffer.clear();
+            other.processBlock (buffer, midi);
+        }
+
+        EXPECT_EQ (steps (p), expected) << "cycle " << cycle;
+        EXPECT_EQ (steps (other), steps (p)) << "cycle " << cycle;
+        EXPECT_NE (steps (p), previous);
+        previous = steps (p);
+
+        for (int block = 0; block < 5; ++block)
+        {
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            buffer.clear();
+            other.processBlock (buffer, midi);
+        }
+    }
+}
