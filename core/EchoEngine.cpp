@@ -33,14 +33,7 @@ namespace
     }
 }
 
-EchoEngine::EchoEngine()
-{
-    for (auto& p : tapPositions)
-        p = {};
-
-    for (auto& p : mirrorPositions)
-        p = {};
-}
+EchoEngine::EchoEngine() = default;
 
 //==============================================================================
 double EchoEngine::getReach (const quillet::EngineParameters& snapshot, double rate)
@@ -62,7 +55,8 @@ float EchoEngine::tapOffset (int i, float swing) noexcept
 float EchoEngine::tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept
 {
     const auto m = juce::jmax (tapCount - 1.0f - (float) i, 0.0f);
-    const auto k = std::fmod (m, 2.0f);
+    // fmod (m, 2) for m >= 0, exactly: halving, truncation and the difference round nothing.
+    const auto k = m - 2.0f * std::trunc (m * 0.5f);
     const auto swingPart = swing != 0.0f ? juce::jmin (2.0f - k, k) * 0.5f * swing : 0.0f;
     return ((m + swingPart) * 0.25f + 1.0f) * timeFrames + patternFrames;
 }
@@ -140,7 +134,8 @@ void EchoEngine::reset()
     heldWet[0] = heldWet[1] = 0.0f;
     holdFade.setCurrentAndTargetValue (0.0f);
     currentTime = targetTime = 1.0;
-    layoutKey[0] = -1.0f;
+    layout.key[0] = -1.0f;
+    crossfadeLayout.key[0] = -1.0f;
     lastTone = -1.0f;
     rampsReady = false;
     lastTimeModulationBase = 0.0f;
@@ -163,21 +158,20 @@ void EchoEngine::holdLastWetAndClear()
 }
 
 //==============================================================================
-EchoEngine::ReadPosition EchoEngine::clampPosition (float distance) const noexcept
+inline EchoEngine::ReadPosition EchoEngine::clampPosition (float distance) const noexcept
 {
     if (! (distance >= 1.0f))
         return { 1, 0.0f };
 
-    const auto d = juce::jmin (distance, (float) (delay.getRingLength() - 3));
+    const auto d = juce::jmin (distance, (float) (ringLength - 3));
     const auto whole = (int) d;
     return { whole, d - (float) whole };
 }
 
-EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool stereo) const noexcept
+inline EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool stereo) const noexcept
 {
     const auto w = position.whole;
     const auto f = position.fraction;
-    const auto ringLength = delay.getRingLength();
 
     auto r = writePosition - w;
 
@@ -210,7 +204,8 @@ EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool stereo) con
     }
     else
     {
-        auto at = [&] (int pos) { return delay.getFrame (pos < 0 ? pos + ringLength : (pos >= ringLength ? pos - ringLength : pos)); };
+        const auto ring = ringLength;
+        auto at = [&] (int pos) { return delay.getFrame (pos < 0 ? pos + ring : (pos >= ring ? pos - ring : pos)); };
         p0 = w <= 1 ? silence : at (r + 1);
         p1 = w > writtenFrames ? silence : at (r);
         p2 = w + 1 > writtenFrames ? silence : at (r - 1);
@@ -222,29 +217,29 @@ EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool stereo) con
     return { left, right };
 }
 
-void EchoEngine::readDelayCrossfaded (float distance, float amount, bool stereo, Frame& value) const noexcept
+inline void EchoEngine::readDelayCrossfaded (ReadPosition position, float amount, bool stereo, Frame& value) const noexcept
 {
-    const auto v = readDelay (clampPosition (distance), stereo);
+    const auto v = readDelay (position, stereo);
     value.left += (v.left - value.left) * amount;
     value.right += (v.right - value.right) * amount;
 }
 
-void EchoEngine::layoutTaps (float timeFrames, float swing, float tapCount) noexcept
+void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount) noexcept
 {
-    if (timeFrames == layoutKey[0] && swing == layoutKey[1] && tapCount == layoutKey[2])
+    if (timeFrames == target.key[0] && swing == target.key[1] && tapCount == target.key[2])
         return;
 
     const auto pattern = timeFrames * tapCount * 0.25f;
 
     for (int i = 0; i < maxTaps; ++i)
     {
-        tapPositions[i] = clampPosition (tapOffset (i, swing) * timeFrames);
-        mirrorPositions[i] = clampPosition (tapDelay (i, timeFrames, swing, tapCount, pattern));
+        target.taps[i] = clampPosition (tapOffset (i, swing) * timeFrames);
+        target.mirrors[i] = clampPosition (tapDelay (i, timeFrames, swing, tapCount, pattern));
     }
 
-    layoutKey[0] = timeFrames;
-    layoutKey[1] = swing;
-    layoutKey[2] = tapCount;
+    target.key[0] = timeFrames;
+    target.key[1] = swing;
+    target.key[2] = tapCount;
 }
 
 void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept
@@ -260,6 +255,40 @@ void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, ui
             panRampsMoving = true;
             processed = juce::jmax (processed, i + 1);
         }
+    }
+}
+
+template <bool crossfade, bool mirror>
+void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcept
+{
+    for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
+    {
+        const auto i = __builtin_ctzll (bits);
+        const auto level = levelCache[i];
+        const auto side = panSideRamps[i].getCurrentValue();
+
+        auto R = readDelay (layout.taps[i], c.stereo);
+
+        if constexpr (crossfade)
+            readDelayCrossfaded (crossfadeLayout.taps[i], c.x, c.stereo, R);
+
+        if constexpr (mirror)
+        {
+            auto M = readDelay (layout.mirrors[i], c.stereo);
+
+            if constexpr (crossfade)
+                readDelayCrossfaded (crossfadeLayout.mirrors[i], c.x, c.stereo, M);
+
+            R.left += M.left * c.T * c.p;
+            R.right += M.right * c.T * c.p;
+        }
+
+        const auto mid = (R.left + R.right) * 0.5f;
+        const auto magnitude = c.meterMid ? std::abs (mid) : juce::jmax (std::abs (R.left), std::abs (R.right));
+        tapMeters[i] = juce::jmax (tapMeters[i], magnitude > 0.005f ? level * c.levelNorm : 0.0f);
+
+        wetL += level * (R.left + c.g * ((1.0f - side) * mid - R.left));
+        wetR += level * (R.right + c.g * (side * mid - R.right));
     }
 }
 
@@ -282,6 +311,7 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
 
     delay.requestCapacity (getReach (snapshot, sampleRate), nonRealtime);
     const auto usable = delay.getUsableFrames();
+    ringLength = delay.getRingLength();
 
     const auto onOffTarget = snapshot.effectOn && usable > 0 ? 1.0f : 0.0f;
 
@@ -378,15 +408,8 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
     for (int i = 0; i < processed; ++i)
         levelRampsMoving = levelRampsMoving || tapLevelRamps[i].isSmoothing();
 
-    const auto steady = currentTime == targetTime && ! timeChangePending && ! timeCrossfade.isSmoothing()
-                        && ! swingRamp.isSmoothing() && ! tapCountRamp.isSmoothing();
-
-    if (steady)
-        layoutTaps (juce::jmax (1.0f, (float) (currentTime * sampleRate)), swingRamp.getCurrentValue(), tapCountRamp.getCurrentValue());
-
     auto* left = buffer.getWritePointer (0);
     auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
-    const auto ringLength = delay.getRingLength();
 
     for (int k = 0; k < count; ++k)
     {
@@ -516,7 +539,7 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
                 F1 = readDelay (clampPosition (P), stereo);
 
                 if (x > 0.0f)
-                    readDelayCrossfaded (Pnew, x, stereo, F1);
+                    readDelayCrossfaded (clampPosition (Pnew), x, stereo, F1);
             }
 
             if (p > 0.0f)
@@ -524,7 +547,7 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
                 F2 = readDelay (clampPosition (2.0f * P), stereo);
 
                 if (x > 0.0f)
-                    readDelayCrossfaded (2.0f * Pnew, x, stereo, F2);
+                    readDelayCrossfaded (clampPosition (2.0f * Pnew), x, stereo, F2);
             }
         }
 
@@ -548,40 +571,24 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
             panRampsMoving = stillMoving;
         }
 
-        const auto mirror = p > 0.0f && T > 0.0f;
-        const auto g = stereo ? g0 : 0.0f;
-        const auto meterMid = g0 >= 0.5f && stereo;
+        // Tap positions come from the caches, which recompute only when time, swing or tap count move.
+        layoutTaps (layout, timeFrames, s, nc);
+
+        if (x > 0.0f)
+            layoutTaps (crossfadeLayout, newFrames, s, nc);
+
+        const TapContext context { x, T, p, stereo ? g0 : 0.0f, levelNorm, stereo, g0 >= 0.5f && stereo };
         float wetL = 0.0f, wetR = 0.0f;
 
-        for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
+        if (p > 0.0f && T > 0.0f)
         {
-            const auto i = __builtin_ctzll (bits);
-            const auto level = levelCache[i];
-            const auto side = panSideRamps[i].getCurrentValue();
-
-            auto R = readDelay (steady ? tapPositions[i] : clampPosition (tapOffset (i, s) * timeFrames), stereo);
-
-            if (x > 0.0f)
-                readDelayCrossfaded (tapOffset (i, s) * newFrames, x, stereo, R);
-
-            if (mirror)
-            {
-                auto M = readDelay (steady ? mirrorPositions[i] : clampPosition (tapDelay (i, timeFrames, s, nc, P)), stereo);
-
-                if (x > 0.0f)
-                    readDelayCrossfaded (tapDelay (i, newFrames, s, nc, Pnew), x, stereo, M);
-
-                R.left += M.left * T * p;
-                R.right += M.right * T * p;
-            }
-
-            const auto magnitude = meterMid ? std::abs ((R.left + R.right) * 0.5f)
-                                            : juce::jmax (std::abs (R.left), std::abs (R.right));
-            tapMeters[i] = juce::jmax (tapMeters[i], magnitude > 0.005f ? level * levelNorm : 0.0f);
-
-            const auto mid = (R.left + R.right) * 0.5f;
-            wetL += level * (R.left + g * ((1.0f - side) * mid - R.left));
-            wetR += level * (R.right + g * (side * mid - R.right));
+            if (x > 0.0f) sumTaps<true, true> (context, wetL, wetR);
+            else          sumTaps<false, true> (context, wetL, wetR);
+        }
+        else
+        {
+            if (x > 0.0f) sumTaps<true, false> (context, wetL, wetR);
+            else          sumTaps<false, false> (context, wetL, wetR);
         }
 
         toneState[0] += (wetL * levelNorm - toneState[0]) * toneCoefficient;

@@ -84,10 +84,28 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
 private:
+    /** Read positions of every tap and its pendulum mirror for one echo time, swing and tap count. */
+    struct TapLayout
+    {
+        ReadPosition taps[maxTaps], mirrors[maxTaps];
+        float key[3] { -1.0f, 0.0f, 0.0f };
+    };
+
+    /** What the tap loop needs of one sample. */
+    struct TapContext
+    {
+        float x, T, p, g, levelNorm;
+        bool stereo, meterMid;
+    };
+
     ReadPosition clampPosition (float distance) const noexcept;
     Frame readDelay (ReadPosition position, bool stereo) const noexcept;
-    void readDelayCrossfaded (float distance, float amount, bool stereo, Frame& value) const noexcept;
-    void layoutTaps (float timeFrames, float swing, float tapCount) noexcept;
+    void readDelayCrossfaded (ReadPosition position, float amount, bool stereo, Frame& value) const noexcept;
+    void layoutTaps (float timeFrames, float swing, float tapCount) noexcept { layoutTaps (layout, timeFrames, swing, tapCount); }
+    void layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount) noexcept;
+
+    template <bool crossfade, bool mirror>
+    void sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept;
     void updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept;
 
     Ramp onOffRamp;
@@ -116,8 +134,9 @@ private:
     bool panFlipCopy[maxTaps] {};
     bool panRampsMoving = false;
 
-    ReadPosition tapPositions[maxTaps], mirrorPositions[maxTaps];
-    float layoutKey[3] { -1.0f, 0.0f, 0.0f };
+    // The caches: positions for the echo time being read, and for the one being faded to.
+    TapLayout layout, crossfadeLayout;
+    int ringLength = 0;
 
     double sampleRate = 44100.0;
     double currentTime = 1.0, targetTime = 1.0, crossfadeTime = 1.0;

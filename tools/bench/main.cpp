@@ -1,0 +1,190 @@
+// quillet-bench: nanoseconds per sample and the real-time factor of the built module,
+// per scenario, at 48 and 192 kHz with blocks of 128 and 512, plus the memory one
+// prepared instance holds.
+//
+//   quillet-bench [--plugin PATH] [--seconds 20] [--only NAME]
+
+#include "PluginHost.h"
+#include "TestSignals.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+namespace
+{
+using quillet::host::PluginHost;
+
+struct Scenario
+{
+    const char* name;
+    double target;                                  // real-time factor wanted at 48 kHz, 0 for none
+    std::function<void (PluginHost&)> setUp;
+    std::function<void (PluginHost&, double seconds)> automate;   // called before every block
+};
+
+void fullPattern (PluginHost& host)
+{
+    for (int t = 1; t <= 64; ++t)
+        host.setParameter ("Echo Tap " + juce::String (t), 1.0f);
+
+    host.setParameter ("Echo Steps", 1.0f);
+    host.setParameter ("Echo Tap Count", 1.0f);
+    host.setParameter ("Echo Ping Pong", 1.0f);
+    host.setParameterText ("Echo Tail", "50");
+}
+
+std::vector<Scenario> makeScenarios()
+{
+    return {
+        { "defaults", 1000.0, [] (PluginHost&) {}, nullptr },
+        { "64 taps, ping-pong, tail 0.5", 100.0, fullPattern, nullptr },
+        { "64 taps, ping-pong, tail 0.5, pendulum", 50.0,
+          [] (PluginHost& h) { fullPattern (h); h.setParameter ("Echo Pendulum", 1.0f); }, nullptr },
+        { "64 taps, ping-pong, tail 0.5, pendulum, time moving every 30 ms", 0.0,
+          [] (PluginHost& h) { fullPattern (h); h.setParameter ("Echo Pendulum", 1.0f); h.setParameter ("Echo Sync", 0.0f); },
+          [] (PluginHost& h, double seconds)
+          {
+              const auto step = (int) (seconds / 0.03);
+              h.setParameter ("Echo Time", step % 2 == 0 ? 0.35f : 0.42f);
+          } },
+        { "effect off", 0.0, [] (PluginHost& h) { h.setParameter ("DSPBypass", 0.0f); }, nullptr },
+    };
+}
+
+long residentBytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4096L;
+}
+
+struct Result
+{
+    double nsPerSample = 0, realTime = 0;
+};
+
+Result runOne (const juce::String& plugin, const Scenario& scenario, double rate, int block, double seconds)
+{
+    PluginHost host;
+    juce::String error;
+
+    if (! host.load (plugin, error) || ! host.prepare (rate, block))
+    {
+        std::fprintf (stderr, "quillet-bench: cannot load %s: %s\n", plugin.toRawUTF8(), error.toRawUTF8());
+        std::exit (1);
+    }
+
+    scenario.setUp (host);
+
+    const auto input = quillet::host::makeNoise (2, (int) rate, 0.3f, 1234);
+    juce::AudioBuffer<float> buffer (2, block);
+    const auto totalBlocks = (int) (seconds * rate / block);
+    const auto warmUpBlocks = (int) (rate / block);   // one second: ramps settle, pages are made
+
+    std::chrono::steady_clock::duration spent {};
+    int inputPos = 0;
+
+    for (int b = 0; b < warmUpBlocks + totalBlocks; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, input, ch, inputPos, block);
+
+        inputPos = (inputPos + block) % (input.getNumSamples() - block);
+
+        if (scenario.automate)
+            scenario.automate (host, (double) b * block / rate);
+
+        const auto begin = std::chrono::steady_clock::now();
+        host.processBlock (buffer);
+        const auto end = std::chrono::steady_clock::now();
+
+        if (b >= warmUpBlocks)
+            spent += end - begin;
+    }
+
+    const auto ns = (double) std::chrono::duration_cast<std::chrono::nanoseconds> (spent).count();
+    const auto frames = (double) totalBlocks * block;
+    return { ns / frames, (frames / rate) / (ns * 1.0e-9) };
+}
+
+void reportMemory (const juce::String& plugin)
+{
+    PluginHost host;
+    juce::String error;
+
+    if (! host.load (plugin, error))
+        return;
+
+    const auto before = residentBytes();
+    host.prepare (48000.0, 512);
+    const auto after = residentBytes();
+    std::printf ("memory held by one prepared instance at 48 kHz (defaults): %.1f MiB resident\n",
+                 (double) (after - before) / (1024.0 * 1024.0));
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+
+   #ifdef QUILLET_VST3_PATH
+    juce::String plugin = QUILLET_VST3_PATH;
+   #else
+    juce::String plugin;
+   #endif
+    double seconds = 20.0;
+    juce::String only;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        auto next = [&] { return i + 1 < argc ? juce::String (argv[++i]) : juce::String(); };
+
+        if (arg == "--plugin")       plugin = next();
+        else if (arg == "--seconds") seconds = juce::jmax (1.0, next().getDoubleValue());
+        else if (arg == "--only")    only = next();
+        else
+        {
+            std::fprintf (stderr, "usage: quillet-bench [--plugin PATH] [--seconds 20] [--only NAME]\n");
+            return 2;
+        }
+    }
+
+    if (plugin.isEmpty())
+    {
+        std::fprintf (stderr, "quillet-bench: no module given (--plugin)\n");
+        return 2;
+    }
+
+    std::printf ("module: %s\naudio per run: %.0f s of stereo noise\n\n", plugin.toRawUTF8(), seconds);
+    reportMemory (plugin);
+    std::printf ("\n%-66s %7s %6s %10s %12s %s\n", "scenario", "rate", "block", "ns/sample", "x real time", "target at 48 kHz");
+
+    for (const auto& scenario : makeScenarios())
+    {
+        if (only.isNotEmpty() && ! juce::String (scenario.name).containsIgnoreCase (only))
+            continue;
+
+        for (const auto rate : { 48000.0, 192000.0 })
+        {
+            for (const auto block : { 128, 512 })
+            {
+                const auto r = runOne (plugin, scenario, rate, block, seconds);
+                juce::String verdict;
+
+                if (scenario.target > 0.0 && rate == 48000.0)
+                    verdict = juce::String (scenario.target, 0) + "x: " + (r.realTime >= scenario.target ? "met" : "MISSED")
+                              + " (" + juce::String (r.realTime / scenario.target, 2) + " of it)";
+
+                std::printf ("%-66s %7.0f %6d %10.1f %12.1f %s\n", scenario.name, rate, block, r.nsPerSample, r.realTime,
+                             verdict.toRawUTF8());
+                std::fflush (stdout);
+            }
+        }
+    }
+
+    return 0;
+}
