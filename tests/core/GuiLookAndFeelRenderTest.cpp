@@ -5,6 +5,7 @@
 
 #include "GuiRenderHelpers.h"
 
+#include "gui/IconImages.h"
 #include "gui/SharedImages.h"
 #include "gui/TamselLookAndFeel.h"
 #include "gui/VornelLookAndFeel.h"
@@ -270,6 +271,41 @@ TEST_P (GuiRender, backgroundImageFillsTheWindow)
 
     EXPECT_GT (image.getPixelAt (px (240), px (20)).getBrightness(), image.getPixelAt (px (240), px (150)).getBrightness());
     EXPECT_LT (image.getPixelAt (px (240), px (150)).getBrightness(), 0.2f);
+}
+
+TEST_P (GuiRender, iconPairsShowOnTheTopBarBoxes)
+{
+    // Each pair at its display size (half its pixel size), normal above toggled, on the boxes' fill.
+    const auto image = guitest::render (7 * 30, 60, scale(), [&] (juce::Graphics& g) {
+        g.fillAll (juce::Colour (0xff232323));
+
+        for (int type = 0; type <= 6; ++type)
+        {
+            const auto pair = decodeIconImages (type);
+
+            for (int row = 0; row < 2; ++row)
+            {
+                const auto& picture = row == 0 ? pair.normal : pair.toggled;
+                const auto w = (float) picture.getWidth() / 2.0f, h = (float) picture.getHeight() / 2.0f;
+                g.drawImage (picture, { (float) type * 30.0f + (30.0f - w) / 2.0f, (float) row * 30.0f + (30.0f - h) / 2.0f, w, h });
+            }
+        }
+    });
+    guitest::saveRender (image, "icons" + suffix());
+
+    // Every icon adds light strokes to the dark box, brighter when toggled.
+    for (int type = 0; type <= 6; ++type)
+    {
+        int brightest[2] = {};
+
+        for (int row = 0; row < 2; ++row)
+            for (int y = px (row * 30.0f); y < px (row * 30.0f + 30.0f); ++y)
+                for (int x = px (type * 30.0f); x < px (type * 30.0f + 30.0f); ++x)
+                    brightest[row] = juce::jmax (brightest[row], (int) image.getPixelAt (x, y).getRed());
+
+        EXPECT_GT (brightest[0], 0x90) << type;
+        EXPECT_GT (brightest[1], brightest[0]) << type;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, GuiRender, ::testing::Values (1.0f, 2.0f),

@@ -76,7 +76,7 @@ void paintBackground (juce::Graphics& g, float w, float h)
 //==============================================================================
 void paintArrow (juce::Graphics& g, float w, float h, bool pointsRight, juce::Colour colour)
 {
-    const float cx = w * 0.5f, cy = h * 0.5f, half = h * 0.30f, depth = h * 0.42f;
+    const float cx = w * 0.5f, cy = h * 0.5f, half = h * 0.34f, depth = h * 0.5f;
     const float tip = pointsRight ? cx + depth * 0.5f : cx - depth * 0.5f;
     const float back = pointsRight ? cx - depth * 0.5f : cx + depth * 0.5f;
 
