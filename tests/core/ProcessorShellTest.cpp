@@ -157,3 +157,38 @@ TEST (ProcessorShell, snapshotTakesTheUnsmoothedParameterValues)
     EXPECT_EQ (e.tapCount, 12);   // steps are capped by the tap count
     EXPECT_FALSE (e.effectOn);
 }
+
+TEST (ProcessorShell, presetNameAndLockTextAreNeverSeenHalfWritten)
+{
+    QuilletProcessor p;
+    const juce::String a = juce::String::repeatedString ("Echo Mix|", 200) + "Echo Tail";
+    const juce::String b = "LFO 1 Amount";
+    std::atomic<bool> stop { false };
+
+    std::thread writer ([&]
+    {
+        for (int i = 0; ! stop.load(); ++i)
+        {
+            p.setLockedParameterText (i % 2 == 0 ? a : b);
+            p.setCurrentPresetName (i % 2 == 0 ? a : b);
+        }
+    });
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto text = p.getLockedParameterText();
+        const auto names = p.getLockedParameterNames();
+        const auto preset = p.getCurrentPresetName();
+        ASSERT_TRUE (text == a || text == b || text.isEmpty());
+        ASSERT_TRUE (names.size() == 201 || names.size() == 1 || names.isEmpty());
+        ASSERT_TRUE (preset == a || preset == b || preset == "(Init)");
+    }
+
+    stop = true;
+    writer.join();
+
+    p.setLockedParameterNames ({ "Echo Mix", "Echo Tail" });
+    EXPECT_EQ (p.getLockedParameterText(), "Echo Mix|Echo Tail");
+    EXPECT_TRUE (p.isParameterLocked ("Echo Tail"));
+    EXPECT_FALSE (p.isParameterLocked ("Echo"));
+}
