@@ -41,6 +41,13 @@ endif()
 # The notifications endpoint is a build setting; it is stored scrambled in the binary.
 # Byte i of the address (taken as raw bytes, so any character survives) is XORed with
 # (i * 37 + 91) mod 256, the key core/ScrambledText.h undoes. Empty: no request is made.
+# The tests build processors that would ask the endpoint, so a build with tests may
+# only point at the loopback interface.
+if(QUILLET_BUILD_TESTS AND NOT QUILLET_NOTIFICATIONS_URL STREQUAL ""
+   AND NOT QUILLET_NOTIFICATIONS_URL MATCHES "^https?://127\\.[0-9]+\\.[0-9]+\\.[0-9]+(:[0-9]+)?(/|$)")
+    message(FATAL_ERROR "QUILLET_NOTIFICATIONS_URL points beyond 127.0.0.0/8; "
+                        "configure a build with a real endpoint with -DQUILLET_BUILD_TESTS=OFF")
+endif()
 string(HEX "${QUILLET_NOTIFICATIONS_URL}" _quillet_url_hex)
 string(LENGTH "${_quillet_url_hex}" _quillet_hex_length)
 set(QUILLET_SCRAMBLED_URL "")
