@@ -62,6 +62,8 @@ public:
     bool setRenderMode (clap_plugin_render_mode mode);
 
     ClapEditorHost* getEditorHost() noexcept { return editorHost.get(); }
+    /** The wrapped processor, null before init. Main thread. */
+    juce::AudioProcessor* getProcessor() noexcept { return processor.get(); }
     void onFd (int fd) { eventLoop->onFd (fd); }
     void onTimer (clap_id id) { eventLoop->onTimer (id); }
 

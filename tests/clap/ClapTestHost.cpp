@@ -39,6 +39,12 @@ ClapModule::ClapModule (const std::string& path)
         error = "no plug-in factory";
 }
 
+ClapModule::ClapModule (const clap_plugin_entry_t& linkedEntry) : entry (&linkedEntry)
+{
+    initialised = entry->init ("linked");
+    factory = initialised ? static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID)) : nullptr;
+}
+
 ClapModule::~ClapModule()
 {
     if (initialised)

@@ -15,6 +15,8 @@ class ClapModule
 {
 public:
     explicit ClapModule (const std::string& path);
+    /** An entry linked into the test itself (the layer's in-process tests). */
+    explicit ClapModule (const clap_plugin_entry_t& linkedEntry);
     ~ClapModule();
 
     bool isOpen() const noexcept { return factory != nullptr; }
@@ -83,7 +85,7 @@ public:
     };
 
     ClapTestHost (ClapModule& module, Options options);
-    explicit ClapTestHost (ClapModule& module) : ClapTestHost (module, Options {}) {}
+    explicit ClapTestHost (ClapModule& m) : ClapTestHost (m, Options {}) {}
     ~ClapTestHost();
 
     /** create_plugin and init; false when either refuses. */
