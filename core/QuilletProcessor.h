@@ -79,12 +79,32 @@ public:
     bool isDestinationModulated (int destination) const;
 
     //==============================================================================
-    // State, presets and clipboard.
+    // State, presets and clipboard. All of these allocate; none may run on the audio thread.
+
+    /** The state element without the host-state attributes. Any non-audio thread; takes the callback lock. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
+
+    /** Applies a state element (asPreset: bypass, locked parameters, locked LFOs' waveforms
+        and the control page stay); false, changing nothing, for a missing element or a
+        foreign tag. Any non-audio thread; suspends processing and takes the callback lock. */
     bool setStateFromXml (const juce::XmlElement* element, bool asPreset);
+
+    /** Loads a ".qzp" file; the current preset name becomes the path even when the file is refused. Message thread. */
     void loadPresetFile (const juce::String& path);
+
+    /** Writes a ".qzp" file (parent folders created); empty on success, else the save error text. Message thread. */
     juce::String savePresetFile (const juce::String& path);
+
+    /** Applies Init.qzp (or Factory/(Init).qzp) and makes the resulting values the defaults. Construction only. */
     void loadInitPreset();
+
+    /** The state element as the clipboard carries it: an XML document in JUCE's default text format. Message thread. */
+    juce::String createStateText() const;
+
+    /** Applies pasted text like a host state, but leaves the preset name and lock list alone;
+        false when the text is refused. Message thread. */
+    bool applyStateText (const juce::String& text);
+
     void copyStateToClipboard() const;
     void pasteStateFromClipboard();
 
@@ -138,6 +158,9 @@ protected:
 private:
     void createParameters();
     void engineReset();
+
+    /** The value a state element's missing or non-finite attribute stands for. */
+    float getStateFallback (const juce::AudioProcessorParameter& parameter) const;
 
     void readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept;
     void publishLfoDisplays (const float* amounts) noexcept;

@@ -1,69 +1,151 @@
-// The state block, preset files and the clipboard. (Minimal form until the state work lands.)
+// The state element: what it holds, how it is written, and how it is applied,
+// including elements written by older layouts.
 
 #include "QuilletProcessor.h"
 
-#include "SafeXml.h"
+#include "StateBlock.h"
+#include "StateMigration.h"
 
 namespace
 {
-    juce::String stateTag() { return "Quillet_SETTINGS"; }
+    namespace migration = quillet::statemigration;
+
+    juce::String stateTag (const juce::AudioProcessor& processor)
+    {
+        return processor.getName().removeCharacters (" ") + "_SETTINGS";
+    }
+
+    juce::String attributeName (const juce::AudioProcessorParameter& parameter)
+    {
+        return parameter.getName (1024).removeCharacters (" ");
+    }
+
+    /** The attribute as a double; the fallback when it is absent or not a finite number. */
+    double readValue (const juce::XmlElement& element, const juce::String& name, double fallback)
+    {
+        const auto value = element.getDoubleAttribute (name, fallback);
+        return std::isfinite (value) ? value : fallback;
+    }
+
+    void setNotifyingHost (juce::AudioProcessorParameter& parameter, float value)
+    {
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (value);
+        parameter.endChangeGesture();
+    }
 }
 
+//==============================================================================
 std::unique_ptr<juce::XmlElement> QuilletProcessor::createStateXml() const
 {
     const juce::ScopedLock sl (getCallbackLock());
-    auto xml = std::make_unique<juce::XmlElement> (stateTag());
+    auto xml = std::make_unique<juce::XmlElement> (stateTag (*this));
 
     for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
-            xml->setAttribute (ranged->getName (1024).removeCharacters (" "), (double) ranged->getValue());
+        xml->setAttribute (attributeName (*p), (double) p->getValue());
 
+    for (int k = 0; k < numLfos; ++k)
+        lfos[k].waveform.writeToXml (*xml, k);
+
+    xml->setAttribute ("ControlPage", controlPage.load());
+    xml->setAttribute ("LfoDestinationCount", migration::currentDestinationCount);
+    xml->setAttribute ("EchoTimeMinimumMs", 1);
+    xml->setAttribute ("Version", "1.0.0");
     return xml;
 }
 
-bool QuilletProcessor::setStateFromXml (const juce::XmlElement* element, bool)
+float QuilletProcessor::getStateFallback (const juce::AudioProcessorParameter& parameter) const
 {
-    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (stateTag()))
+    // Parameters that older layouts lacked come back as those layouts sounded,
+    // not as the current defaults.
+    if (&parameter == echoTapCount) return 1.0f;
+    if (&parameter == echoSwing || &parameter == echoDucking) return 0.0f;
+
+    for (const auto& lfo : lfos)
+    {
+        if (&parameter == lfo.rate)        return lfo.rate->getNormalisableRange().convertTo0to1 (1.0f);
+        if (&parameter == lfo.amount)      return 0.5f;
+        if (&parameter == lfo.enabled)     return 1.0f;
+        if (&parameter == lfo.sync || &parameter == lfo.destination) return 0.0f;
+    }
+
+    return parameter.getDefaultValue();
+}
+
+bool QuilletProcessor::setStateFromXml (const juce::XmlElement* element, bool asPreset)
+{
+    if (element == nullptr || ! element->getTagName().equalsIgnoreCase (stateTag (*this)))
         return false;
 
-    const juce::ScopedLock sl (getCallbackLock());
+    const auto wasSuspended = isSuspended();
+    suspendProcessing (true);
 
-    for (auto* p : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+
+        resetEngine();
+
+        const auto legacyTime = migration::usesLegacyEchoTime (*element,
+                                                               readValue (*element, attributeName (*echoSync), getStateFallback (*echoSync)));
+        const auto destinationCount = migration::storedDestinationCount (*element);
+        const auto locked = asPreset ? getLockedParameterNames() : juce::StringArray();
+
+        std::array<bool, numLfos> amountLocked {};
+
+        for (int k = 0; k < numLfos; ++k)
+            amountLocked[(size_t) k] = locked.contains (lfos[k].amount->getName (1024));
+
+        for (auto* p : getParameters())
         {
-            const auto value = element->getDoubleAttribute (ranged->getName (1024).removeCharacters (" "), ranged->getDefaultValue());
-            ranged->setValueNotifyingHost ((float) juce::jlimit (0.0, 1.0, std::isfinite (value) ? value : (double) ranged->getDefaultValue()));
+            const auto name = attributeName (*p);
+
+            if (asPreset && (p == dspBypass || locked.contains (p->getName (1024))))
+                continue;
+
+            auto value = readValue (*element, name, getStateFallback (*p));
+
+            if (p == echoTime && legacyTime && element->hasAttribute (name))
+                value = migration::convertLegacyEchoTime (value, echoTime->getNormalisableRange());
+
+            value = juce::jlimit (0.0, 1.0, value);
+
+            if (destinationCount != migration::currentDestinationCount)
+                for (const auto& lfo : lfos)
+                    if (p == lfo.destination)
+                        value = migration::convertDestination (value, destinationCount);
+
+            setNotifyingHost (*p, (float) value);
         }
 
+        for (int k = 0; k < numLfos; ++k)
+            if (! (asPreset && amountLocked[(size_t) k]))
+                lfos[k].waveform.readFromXml (*element, k);
+
+        if (! asPreset)
+            controlPage.store (juce::jlimit (0, 3, migration::readInt (*element, "ControlPage", 0)));
+    }
+
+    suspendProcessing (wasSuspended);
     return true;
 }
 
+//==============================================================================
 void QuilletProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto xml = createStateXml();
-    copyXmlToBinary (*xml, destData);
+    xml->setAttribute ("Preset", getCurrentPresetName());
+    xml->setAttribute ("ParameterLock", getLockedParameterText());
+    quillet::stateblock::write (*xml, destData);
 }
 
 void QuilletProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        setStateFromXml (xml.get(), false);
+    const auto xml = quillet::stateblock::read (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag (*this)))
+        return;
+
+    setCurrentPresetName (xml->getStringAttribute ("Preset"));
+    setLockedParameterText (xml->getStringAttribute ("ParameterLock"));
+    setStateFromXml (xml.get(), false);
 }
-
-void QuilletProcessor::loadPresetFile (const juce::String& path) { setCurrentPresetName (path); }
-juce::String QuilletProcessor::savePresetFile (const juce::String&) { return "The preset was not saved."; }
-
-void QuilletProcessor::loadInitPreset()
-{
-    setCurrentPresetName ("(Init)");
-
-    for (auto* p : getParameters())
-    {
-        if (auto* f = dynamic_cast<vornel::VornelParameterFloat*> (p)) f->makeCurrentValueDefault();
-        else if (auto* c = dynamic_cast<vornel::VornelParameterChoice*> (p)) c->makeCurrentValueDefault();
-        else if (auto* b = dynamic_cast<vornel::VornelParameterBool*> (p)) b->makeCurrentValueDefault();
-    }
-}
-
-void QuilletProcessor::copyStateToClipboard() const {}
-void QuilletProcessor::pasteStateFromClipboard() {}
