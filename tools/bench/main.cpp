@@ -35,6 +35,29 @@ void fullPattern (PluginHost& host)
     host.setParameterText ("Echo Tail", "50");
 }
 
+/** All three LFOs modulating, so the engine runs in 8-sample sub-blocks: a free echo time
+    gliding, a scan across the taps and a moving tone, over the default pattern. */
+void threeLfos (PluginHost& host)
+{
+    host.setParameter ("Echo Ping Pong", 1.0f);
+    host.setParameterText ("Echo Tail", "50");
+    host.setParameter ("Echo Sync", 0.0f);
+    host.setParameterText ("Echo Time", "250 ms");
+
+    // Destination items 0 "Echo Time", 6 "Taps" and 1 "Echo Tone" of the 72.
+    const struct { int destination; float amount; const char* rate; } lfos[] = {
+        { 0, 0.6f, "0.5" }, { 6, 0.9f, "2" }, { 1, 0.2f, "5" },
+    };
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto prefix = "LFO " + juce::String (k + 1) + " ";
+        host.setParameter (prefix + "Destination", (float) lfos[k].destination / 71.0f);
+        host.setParameter (prefix + "Amount", lfos[k].amount);
+        host.setParameterText (prefix + "Rate", lfos[k].rate);
+    }
+}
+
 std::vector<Scenario> makeScenarios()
 {
     return {
@@ -49,6 +72,9 @@ std::vector<Scenario> makeScenarios()
               const auto step = (int) (seconds / 0.03);
               h.setParameter ("Echo Time", step % 2 == 0 ? 0.35f : 0.42f);
           } },
+        { "ping-pong, tail 0.5, three LFOs on time, taps and tone", 25.0, threeLfos, nullptr },
+        { "64 taps, ping-pong, tail 0.5, three LFOs on time, taps and tone", 0.0,
+          [] (PluginHost& h) { threeLfos (h); fullPattern (h); }, nullptr },
         { "effect off", 0.0, [] (PluginHost& h) { h.setParameter ("DSPBypass", 0.0f); }, nullptr },
     };
 }
