@@ -261,12 +261,17 @@ void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, ui
 template <bool crossfade, bool mirror>
 void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcept
 {
+    // Three passes so the middle one runs four taps at a time: gather each sounding tap's
+    // reads, weigh and place them, then add them up in tap order (the order keeps every
+    // result the same as one tap after another).
+    alignas (16) float readL[maxTaps], readR[maxTaps], levels[maxTaps], sides[maxTaps];
+    alignas (16) float wetLeft[maxTaps], wetRight[maxTaps], magnitudes[maxTaps];
+    int taps[maxTaps];
+    int count = 0;
+
     for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
     {
         const auto i = __builtin_ctzll (bits);
-        const auto level = levelCache[i];
-        const auto side = panSideRamps[i].getCurrentValue();
-
         auto R = readDelay (layout.taps[i], c.stereo);
 
         if constexpr (crossfade)
@@ -283,12 +288,41 @@ void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcep
             R.right += M.right * c.T * c.p;
         }
 
-        const auto mid = (R.left + R.right) * 0.5f;
-        const auto magnitude = c.meterMid ? std::abs (mid) : juce::jmax (std::abs (R.left), std::abs (R.right));
-        tapMeters[i] = juce::jmax (tapMeters[i], magnitude > 0.005f ? level * c.levelNorm : 0.0f);
+        readL[count] = R.left;
+        readR[count] = R.right;
+        levels[count] = levelCache[i];
+        sides[count] = panSideRamps[i].getCurrentValue();
+        taps[count] = i;
+        ++count;
+    }
 
-        wetL += level * (R.left + c.g * ((1.0f - side) * mid - R.left));
-        wetR += level * (R.right + c.g * (side * mid - R.right));
+    const auto padded = (count + 3) & ~3;
+
+    for (int j = count; j < padded; ++j)
+        readL[j] = readR[j] = levels[j] = sides[j] = 0.0f;
+
+    const auto g = c.g;
+
+    for (int j = 0; j < padded; ++j)
+    {
+        const auto l = readL[j], r = readR[j], level = levels[j], side = sides[j];
+        const auto mid = (l + r) * 0.5f;
+        magnitudes[j] = c.meterMid ? std::abs (mid) : juce::jmax (std::abs (l), std::abs (r));
+        wetLeft[j] = level * (l + g * ((1.0f - side) * mid - l));
+        wetRight[j] = level * (r + g * (side * mid - r));
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        // A meter already at the tap's level cannot rise further this block.
+        const auto shown = levels[j] * c.levelNorm;
+        auto& meter = tapMeters[taps[j]];
+
+        if (meter < shown && magnitudes[j] > 0.005f)
+            meter = shown;
+
+        wetL += wetLeft[j];
+        wetR += wetRight[j];
     }
 }
 

@@ -7,7 +7,7 @@
 #include "PluginHost.h"
 #include "TestSignals.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -110,7 +110,15 @@ Result runOne (const juce::String& plugin, const Scenario& scenario, double rate
     const auto totalBlocks = (int) (seconds * rate / block);
     const auto warmUpBlocks = (int) (rate / block);   // one second: ramps settle, pages are made
 
-    std::chrono::steady_clock::duration spent {};
+    // The thread's own CPU time: other work on the machine does not inflate the figures.
+    auto cpuNow = []
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec * 1.0e9 + (double) t.tv_nsec;
+    };
+
+    double ns = 0;
     int inputPos = 0;
 
     for (int b = 0; b < warmUpBlocks + totalBlocks; ++b)
@@ -123,15 +131,13 @@ Result runOne (const juce::String& plugin, const Scenario& scenario, double rate
         if (scenario.automate)
             scenario.automate (host, (double) b * block / rate);
 
-        const auto begin = std::chrono::steady_clock::now();
+        const auto begin = cpuNow();
         host.processBlock (buffer);
-        const auto end = std::chrono::steady_clock::now();
 
         if (b >= warmUpBlocks)
-            spent += end - begin;
+            ns += cpuNow() - begin;
     }
 
-    const auto ns = (double) std::chrono::duration_cast<std::chrono::nanoseconds> (spent).count();
     const auto frames = (double) totalBlocks * block;
     return { ns / frames, (frames / rate) / (ns * 1.0e-9) };
 }

@@ -1,0 +1,218 @@
+// The echo through the built module, as a host drives it, checked against numbers
+// worked from the echo's formulas.
+
+#include "support/ModuleFixture.h"
+#include "TestSignals.h"
+
+#include <cmath>
+
+namespace
+{
+using EchoModule = quillet::test::ModuleFixture;
+
+// One-pole tone low-pass coefficient for a tone setting at a rate.
+double toneCoefficient (double tone, double rate)
+{
+    const auto fc = std::fmin (0.45 * rate, 700.0 * std::pow (34.285713, tone));
+    return 1.0 - std::exp (-2.0 * M_PI * fc / rate);
+}
+
+juce::AudioBuffer<float> impulse (int channels, int length, float leftValue = 1.0f, float rightValue = 1.0f)
+{
+    juce::AudioBuffer<float> b (channels, length);
+    b.clear();
+    b.setSample (0, 0, leftValue);
+
+    if (channels > 1)
+        b.setSample (1, 0, rightValue);
+
+    return b;
+}
+
+double rms (const juce::AudioBuffer<float>& b, int start, int length)
+{
+    double sum = 0;
+
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = start; i < start + length; ++i)
+            sum += (double) b.getSample (ch, i) * b.getSample (ch, i);
+
+    return std::sqrt (sum / (length * b.getNumChannels()));
+}
+}
+
+TEST_F (EchoModule, defaultPatternEchoesWhereAndHowLoudTheFormulasSay)
+{
+    ASSERT_TRUE (host.prepare (48000.0, 512));
+    const auto out = host.render (impulse (2, 100000));
+
+    // A quarter note at 120 BPM is 24000 frames. Taps 1, 5, 9 and 13 sound 1..4 echo times late,
+    // normalised by 1 / sqrt (sum of squares) = 0.96026, through the tone filter and the wet gain 0.72.
+    const double c = toneCoefficient (0.68, 48000.0);
+    const double levels[] = { 0.772727251, 0.560606062, 0.348484874, 0.227272749 };
+
+    EXPECT_EQ (out.getSample (0, 0), 1.0f);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto at = 24000 * (k + 1);
+        const double peak = levels[k] * 0.96026 * c * 0.72;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_NEAR (out.getSample (ch, at), peak, 2.0e-5) << "echo " << k + 1;
+            EXPECT_NEAR (out.getSample (ch, at + 1), peak * (1.0 - c), 2.0e-5) << "echo " << k + 1;
+            EXPECT_NEAR (out.getSample (ch, at - 1), 0.0, 1.0e-9) << "only the tone filter's decay before echo " << k + 1;
+        }
+    }
+
+    for (int i = 1; i < 24000; ++i)
+        ASSERT_EQ (out.getSample (0, i), 0.0f) << i;
+
+    EXPECT_DOUBLE_EQ (host.getTailLengthSeconds(), 8.375);
+}
+
+TEST_F (EchoModule, tailLengthFollowsTheRepeats)
+{
+    ASSERT_TRUE (host.prepare (48000.0, 512));
+    ASSERT_TRUE (host.setParameterText ("Echo Sync", "FREE"));
+    ASSERT_TRUE (host.setParameterText ("Echo Time", "1000 ms"));
+    ASSERT_TRUE (host.setParameter ("Echo Steps", 3.0f / 63.0f));       // 4 taps
+    ASSERT_TRUE (host.setParameter ("Echo Tail", 0.5f / 0.85f));        // tail 0.5: 7 repeats
+
+    // 4 taps * 1 s * 0.25 * 7 + 1.75 s.
+    EXPECT_NEAR (host.getTailLengthSeconds(), 8.75, 1.0e-4);
+
+    ASSERT_TRUE (host.setParameter ("DSPBypass", 0.0f));
+    EXPECT_EQ (host.getTailLengthSeconds(), 0.0);
+}
+
+TEST_F (EchoModule, mixZeroReturnsTheInputBitForBit)
+{
+    ASSERT_TRUE (host.prepare (48000.0, 256));
+    ASSERT_TRUE (host.setParameter ("Echo Mix", 0.0f));
+    ASSERT_TRUE (host.setParameter ("Echo Tail", 1.0f));
+    ASSERT_TRUE (host.setParameter ("Echo Ping Pong", 1.0f));
+    ASSERT_TRUE (host.setParameterText ("Echo Time", "1/64"));
+
+    const auto in = quillet::host::makeNoise (2, 48000, 0.5f, 3);
+    const auto out = host.render (in, { 256, 1, 100, 33 });
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < in.getNumSamples(); ++i)
+            ASSERT_EQ (out.getSample (ch, i), in.getSample (ch, i)) << ch << " " << i;
+}
+
+TEST_F (EchoModule, effectOffFadesTheWetOverTwentyMillisecondsThenPassesTheInput)
+{
+    ASSERT_TRUE (host.prepare (48000.0, 480));
+    ASSERT_TRUE (host.setParameter ("Echo Mix", 1.0f));
+    ASSERT_TRUE (host.setParameterText ("Echo Time", "1/64"));
+    host.render (quillet::host::makeNoise (2, 9600, 0.5f, 4));
+
+    ASSERT_TRUE (host.setParameter ("DSPBypass", 0.0f));
+    const auto in = quillet::host::makeNoise (2, 4800, 0.5f, 5);
+    const auto out = host.render (in);
+
+    // The on/off ramp falls over 960 samples; from its last step on the input passes unchanged.
+    for (int i = 0; i < 950; ++i)
+        ASSERT_NE (out.getSample (0, i), in.getSample (0, i)) << i;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 959; i < 4800; ++i)
+            ASSERT_EQ (out.getSample (ch, i), in.getSample (ch, i)) << ch << " " << i;
+}
+
+TEST_F (EchoModule, everyRateAndBlockSizePlacesTheFirstEchoExactly)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const auto block : { 1, 61, 4096 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, block " + juce::String (block));
+            ASSERT_TRUE (host.prepare (rate, block));
+            // Notes whose length is a whole number of frames: 1/8 (0.25 s) or 1/32 (62.5 ms) at 120 BPM.
+            const auto seconds = rate > 50000.0 ? 0.0625 : 0.25;
+            ASSERT_TRUE (host.setParameterText ("Echo Time", rate > 50000.0 ? "1/32" : "1/8"));
+
+            const auto first = (int) (rate * seconds);
+            const auto out = host.render (impulse (2, first + 64));
+
+            for (int i = 1; i < first; ++i)
+                ASSERT_EQ (out.getSample (0, i), 0.0f) << i;
+
+            EXPECT_NEAR (out.getSample (0, first), 0.772727251 * 0.96026 * toneCoefficient (0.68, rate) * 0.72, 2.0e-5);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < out.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (out.getSample (ch, i)));
+        }
+    }
+}
+
+TEST_F (EchoModule, monoInputEchoesOnBothSidesOfAStereoOutput)
+{
+    ASSERT_TRUE (host.prepare (48000.0, 512, 1, 2));
+    ASSERT_TRUE (host.setParameterText ("Echo Time", "1/8"));
+    const auto out = host.render (impulse (1, 13000));
+    const double peak = 0.772727251 * 0.96026 * toneCoefficient (0.68, 48000.0) * 0.72;
+    EXPECT_NEAR (out.getSample (0, 12000), peak, 2.0e-5);
+    EXPECT_NEAR (out.getSample (1, 12000), peak, 2.0e-5);
+}
+
+TEST_F (EchoModule, pingPongSendsAlternateTapsToAlternateSides)
+{
+    // Taps 1 and 3 sound, tap 2 is silent: tap 1 left, tap 3 right; a flip moves tap 1 right.
+    for (const bool flip : { false, true })
+    {
+        SCOPED_TRACE (flip ? "tap 1 flipped" : "no flips");
+        ASSERT_TRUE (host.prepare (48000.0, 512));
+
+        for (int t = 1; t <= 64; ++t)
+            ASSERT_TRUE (host.setParameter ("Echo Tap " + juce::String (t), t == 1 || t == 3 ? 1.0f : 0.0f));
+
+        ASSERT_TRUE (host.setParameter ("Echo Ping Pong", 1.0f));
+        ASSERT_TRUE (host.setParameter ("Echo Tap 1 Pan Flip", flip ? 1.0f : 0.0f));
+        ASSERT_TRUE (host.setParameter ("Echo Mix", 0.5f));
+        ASSERT_TRUE (host.setParameter ("Echo Tone", 1.0f));
+        ASSERT_TRUE (host.setParameterText ("Echo Time", "1/8"));
+
+        const auto out = host.render (impulse (2, 20000, 1.0f, 0.0f));
+
+        // Left-only impulse: mid 0.5 goes to the tap's side; norm 1/sqrt 2; tone 1 filters at 0.45 of the rate.
+        const double peak = 0.5 / std::sqrt (2.0) * toneCoefficient (1.0, 48000.0);
+        EXPECT_NEAR (out.getSample (0, 12000), flip ? 0.0 : peak, 1.0e-5);
+        EXPECT_NEAR (out.getSample (1, 12000), flip ? peak : 0.0, 1.0e-5);
+        EXPECT_NEAR (out.getSample (1, 18000), peak, 1.0e-5);
+        EXPECT_NEAR (out.getSample (0, 18000), 0.0, 1.0e-3);
+    }
+}
+
+TEST_F (EchoModule, longNoiseAtFullTailStaysFiniteAndDecays)
+{
+    ASSERT_TRUE (host.prepare (44100.0, 1024));
+
+    for (int t = 1; t <= 64; ++t)
+        ASSERT_TRUE (host.setParameter ("Echo Tap " + juce::String (t), 1.0f));
+
+    ASSERT_TRUE (host.setParameter ("Echo Tail", 1.0f));   // 0.85
+    ASSERT_TRUE (host.setParameter ("Echo Pendulum", 1.0f));
+    ASSERT_TRUE (host.setParameter ("Echo Ping Pong", 1.0f));
+    ASSERT_TRUE (host.setParameterText ("Echo Time", "1/64"));   // pattern 0.5 s
+
+    const int rate = 44100;
+    auto in = quillet::host::makeNoise (2, rate * 72, 0.5f, 6);
+    in.clear (rate * 60, rate * 12);
+    const auto out = host.render (in);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << ch << " " << i;
+
+    const auto during = rms (out, rate * 50, rate * 10);
+    const auto soon = rms (out, rate * 61, rate);
+    const auto late = rms (out, rate * 71, rate);
+    EXPECT_GT (during, 0.01);
+    EXPECT_LT (soon, during);
+    EXPECT_LT (late, 0.2 * soon);
+}
