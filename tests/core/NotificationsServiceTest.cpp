@@ -113,6 +113,10 @@ TEST_F (NotificationsService, AnswersDecideWhetherTheCacheIsReplaced)
                          + juce::String::repeatedString ("<!-- padding -->", 20000) + "</CorvaneNews>";
     ASSERT_GT (oversized.length(), vornel::NotificationDocument::maximumAnswerBytes);
 
+    // Long enough that the connection breaks off while the body is being read.
+    const auto large = "<CorvaneNews latestVersion=\"4.0\" updateKind=\"x-notify\">"
+                     + juce::String::repeatedString ("<!-- padding -->", 8000) + "</CorvaneNews>";
+
     const struct
     {
         const char* name;
@@ -120,6 +124,7 @@ TEST_F (NotificationsService, AnswersDecideWhetherTheCacheIsReplaced)
         bool cached;
         juce::StringArray published;
         int unseen;
+        bool breakOff = false;
     } cases[] = {
         { "same version", newsDocument ("1.0.0", "x-notify"), true, {}, 0 },
         { "newer without marker", newsDocument ("2.0", "major"), true, { "New Version Available: v.2.0" }, 0 },
@@ -131,6 +136,8 @@ TEST_F (NotificationsService, AnswersDecideWhetherTheCacheIsReplaced)
         { "other root", "<News latestVersion=\"2.0\"/>", true, {}, 0 },
         { "nested entities", nestedEntities, true, {}, 0 },
         { "oversized", oversized, false, { "New Version Available: v.1.1.0" }, 1 },
+        { "large", large, true, { "New Version Available: v.4.0" }, 1 },
+        { "broken off", large, false, { "New Version Available: v.1.1.0" }, 1, true },
     };
 
     for (const auto& c : cases)
@@ -138,7 +145,7 @@ TEST_F (NotificationsService, AnswersDecideWhetherTheCacheIsReplaced)
         SCOPED_TRACE (c.name);
         writeCache (earlierCache, 1.0);
 
-        LoopbackNewsServer server ({ c.answer });
+        LoopbackNewsServer server ({ c.answer, 0, c.breakOff });
         ASSERT_TRUE (server.isListening());
         const auto service = checkAgainst (server.getEndpoint());
 

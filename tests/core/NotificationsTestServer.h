@@ -18,7 +18,8 @@ public:
     struct Reply
     {
         juce::String body;
-        int delayMs = 0;   // wait this long before answering (stopping the server cuts it short)
+        int delayMs = 0;        // wait this long before answering (stopping the server cuts it short)
+        bool breakOff = false;  // announce twice the body's length, then hang up after the body
     };
 
     explicit LoopbackNewsServer (Reply replyToSend)
@@ -106,7 +107,8 @@ private:
             return;
 
         const auto body = reply.body.toStdString();
-        const auto answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string (body.size())
+        const auto announced = reply.breakOff ? 2 * body.size() + 1 : body.size();
+        const auto answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string (announced)
                           + "\r\nConnection: close\r\n\r\n" + body;
 
         for (size_t sent = 0; sent < answer.size() && ! threadShouldExit();)
