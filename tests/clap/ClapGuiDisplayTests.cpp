@@ -1,0 +1,126 @@
+// The window embedded in a host's X11 window. Needs a display: ctest runs this under Xvfb
+// and passes the display in QUILLET_X11_DISPLAY (the test entry hides DISPLAY from every test).
+
+#include <gtest/gtest.h>
+
+#include "ClapTestSupport.h"
+
+#include <X11/Xlib.h>
+#include <poll.h>
+
+namespace quillet::claptest
+{
+namespace
+{
+    /** The host's main loop: serves the descriptors the plug-in registered for a while. */
+    void runHostLoop (ClapTestHost& clap, int milliseconds)
+    {
+        const auto* fdSupport = clap.extension<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            std::vector<pollfd> fds;
+
+            for (auto fd : clap.registeredFds)
+                fds.push_back ({ fd, POLLIN, 0 });
+
+            if (::poll (fds.data(), (nfds_t) fds.size(), 5) <= 0)
+                continue;
+
+            for (const auto& p : fds)
+                if ((p.revents & POLLIN) != 0)
+                    fdSupport->on_fd (clap.plugin, p.fd, CLAP_POSIX_FD_READ);
+        }
+    }
+
+    // Like a desktop host, this one keeps X errors from ending the process: a plug-in's window
+    // code may ask a server without a window manager for atoms it does not have.
+    int xErrors = 0;
+    int countXError (Display*, XErrorEvent*) { ++xErrors; return 0; }
+
+    unsigned int childCount (Display* display, Window window)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+
+        if (children != nullptr)
+            XFree (children);
+
+        return count;
+    }
+}
+
+TEST (ClapGuiDisplay, TheEditorEmbedsInTheHostsWindowAndLeavesIt)
+{
+    const char* displayName = std::getenv ("QUILLET_X11_DISPLAY");
+
+    if (displayName == nullptr || *displayName == 0)
+        GTEST_SKIP() << "runs under Xvfb only";
+
+    // The module opens its X connection when its first instance starts.
+    ::setenv ("DISPLAY", displayName, 1);
+
+    Display* display = XOpenDisplay (displayName);
+    ASSERT_NE (display, nullptr);
+    const auto previousHandler = XSetErrorHandler (countXError);
+
+    const auto screen = DefaultScreen (display);
+    const auto parent = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 800, 700, 0,
+                                             BlackPixel (display, screen), WhitePixel (display, screen));
+    XMapWindow (display, parent);
+    XSync (display, False);
+
+    {
+        ClapTestHost::Options options;
+        options.offerFdSupport = true;
+        options.offerTimerSupport = true;
+        ClapTestHost clap (builtModule(), options);
+        ASSERT_TRUE (clap.create());
+
+        const auto* gui = clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+        ASSERT_NE (gui, nullptr);
+        ASSERT_TRUE (gui->create (clap.plugin, CLAP_WINDOW_API_X11, false));
+        EXPECT_FALSE (gui->create (clap.plugin, CLAP_WINDOW_API_X11, false)) << "one window at a time";
+
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE (gui->get_size (clap.plugin, &width, &height));
+        EXPECT_GT (width, 100u);
+        EXPECT_GT (height, 100u);
+
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent;
+        ASSERT_TRUE (gui->set_parent (clap.plugin, &window));
+        EXPECT_TRUE (gui->show (clap.plugin));
+
+        runHostLoop (clap, 300);
+        XSync (display, False);
+        EXPECT_EQ (childCount (display, parent), 1u) << "the editor's window sits inside the host's";
+
+        // While shown, the block still runs and state is still saved.
+        ASSERT_TRUE (clap.activate (44100.0, 256, 2, 2));
+        juce::AudioBuffer<float> in (2, 256), out (2, 256);
+        in.clear();
+        EXPECT_EQ (clap.process (in, out, 0, 256), CLAP_PROCESS_CONTINUE);
+        EXPECT_FALSE (clap.saveState().empty());
+
+        EXPECT_TRUE (gui->hide (clap.plugin));
+        gui->destroy (clap.plugin);
+        runHostLoop (clap, 200);
+        XSync (display, False);
+        EXPECT_EQ (childCount (display, parent), 0u) << "destroying the window takes it out of the host's";
+
+        EXPECT_FALSE (gui->get_size (clap.plugin, &width, &height));
+    }
+
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
+    XSetErrorHandler (previousHandler);
+    std::cout << "X errors reported to the host: " << xErrors << std::endl;
+}
+} // namespace quillet::claptest
