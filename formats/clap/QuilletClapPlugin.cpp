@@ -155,7 +155,10 @@ bool QuilletClapPlugin::init()
         return true;
 
     if (host != nullptr && host->get_extension != nullptr)
+    {
         hostParams = static_cast<const clap_host_params_t*> (host->get_extension (host, CLAP_EXT_PARAMS));
+        hostState = static_cast<const clap_host_state_t*> (host->get_extension (host, CLAP_EXT_STATE));
+    }
 
     attachedToHostLoop = eventLoop->attach (&plugin, host);
 
@@ -206,7 +209,7 @@ void QuilletClapPlugin::deactivate()
 
 bool QuilletClapPlugin::startProcessing()
 {
-    processing = true;
+    processing = active;
     return active;
 }
 
@@ -426,6 +429,9 @@ void QuilletClapPlugin::onMainThread()
 {
     if (rescanPending.exchange (false) && hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
+
+    if (dirtyPending.exchange (false) && hostState != nullptr && hostState->mark_dirty != nullptr)
+        hostState->mark_dirty (host);
 }
 
 //==============================================================================
@@ -670,10 +676,15 @@ void QuilletClapPlugin::audioProcessorParameterChangeGestureEnd (juce::AudioProc
 
 void QuilletClapPlugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
 {
-    if (! details.parameterInfoChanged && ! details.programChanged)
-        return;
+    // Edits that are no parameter (the LFO waveforms) reach the host only through the saved state.
+    if (details.nonParameterStateChanged)
+        dirtyPending = true;
 
-    rescanPending = true;
+    if (details.parameterInfoChanged || details.programChanged)
+        rescanPending = true;
+
+    if (! details.nonParameterStateChanged && ! details.parameterInfoChanged && ! details.programChanged)
+        return;
 
     if (host != nullptr && host->request_callback != nullptr)
         host->request_callback (host);

@@ -86,6 +86,7 @@ private:
     clap_plugin_t plugin {};
     const clap_host_t* host = nullptr;
     const clap_host_params_t* hostParams = nullptr;
+    const clap_host_state_t* hostState = nullptr;
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::SharedResourcePointer<ClapEventLoop> eventLoop;
@@ -104,6 +105,7 @@ private:
     std::atomic<bool> processing { false };
     std::atomic<bool> loadingState { false };
     std::atomic<bool> rescanPending { false };
+    std::atomic<bool> dirtyPending { false };
     bool attachedToHostLoop = false;
 
     JUCE_DECLARE_NON_COPYABLE (QuilletClapPlugin)

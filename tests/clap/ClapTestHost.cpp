@@ -194,11 +194,18 @@ const void* ClapTestHost::getHostExtension (const clap_host_t* h, const char* id
         }
     };
 
+    static const clap_host_state_t state {
+        [] (const clap_host_t* hh) { ++from (hh).dirtyMarks; }
+    };
+
     if (id == nullptr)
         return nullptr;
 
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
         return &params;
+
+    if (std::strcmp (id, CLAP_EXT_STATE) == 0)
+        return &state;
 
     if (std::strcmp (id, CLAP_EXT_POSIX_FD_SUPPORT) == 0 && self.options.offerFdSupport)
         return &fds;

@@ -125,7 +125,10 @@ public:
     bool loadState (const std::vector<uint8_t>& data, long maxBytes = -1, size_t chunk = 1000) const;
 
     // What the plug-in asked of the host.
-    std::atomic<int> rescans { 0 }, flushRequests { 0 }, callbackRequests { 0 }, restartRequests { 0 };
+    std::atomic<int> rescans { 0 }, flushRequests { 0 }, callbackRequests { 0 }, restartRequests { 0 }, dirtyMarks { 0 };
+
+    /** The host's main loop answering request_callback. */
+    void runCallbacks() { while (callbackRequests > 0) { --callbackRequests; plugin->on_main_thread (plugin); } }
     std::vector<int> registeredFds;
     std::vector<clap_id> timers;
 

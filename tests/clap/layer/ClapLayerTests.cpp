@@ -143,6 +143,25 @@ TEST (ClapLayer, HostChangesAndRestoresAreNotEchoedBack)
     EXPECT_TRUE (afterRestore.events.empty()) << "the host rescans instead of hearing 155 changes";
 }
 
+TEST (ClapLayer, ChangesOutsideTheParametersMarkTheStateDirty)
+{
+    ClapTestHost clap (linkedModule());
+    ASSERT_TRUE (clap.create());
+    auto& processor = processorOf (clap);
+
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    EXPECT_GT (clap.callbackRequests, 0) << "the host is asked for its main thread";
+    clap.runCallbacks();
+    EXPECT_EQ (clap.dirtyMarks, 1);
+
+    // A parameter's text changing asks the host to read the texts again.
+    const int rescansBefore = clap.rescans;
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
+    clap.runCallbacks();
+    EXPECT_GT (clap.rescans, rescansBefore);
+    EXPECT_EQ (clap.dirtyMarks, 1);
+}
+
 TEST (ClapLayer, ABlockThatMeetsARestorePassesTheDrySignalWithoutWaiting)
 {
     for (const auto& [inputs, outputs] : { std::pair { 2, 2 }, std::pair { 1, 2 }, std::pair { 1, 1 } })
