@@ -193,3 +193,36 @@ TEST (ClapProcess, RefusesToProcessWhenInactiveAndServesLongBlocks)
             ASSERT_EQ (longOut.getSample (ch, i), shortOut.getSample (ch, i)) << ch << ", " << i;
 }
 } // namespace quillet::claptest
+
+namespace quillet::claptest
+{
+TEST (ClapProcess, TheHostsTempoSetsTheSyncedEchoTime)
+{
+    // The default echo follows the tempo as a quarter note: 0.6 s at 100 beats per minute.
+    constexpr double rate = 44100.0;
+    const int length = (int) (rate * 0.8);
+    const int firstEcho = (int) std::lround (0.6 * rate);
+
+    ClapTestHost clap (builtModule());
+    ASSERT_TRUE (clap.create());
+    ASSERT_TRUE (clap.activate (rate, 512, 1, 1));
+    clap.transport.tempo = 100.0;
+    clap.transport.flags |= CLAP_TRANSPORT_IS_PLAYING;
+
+    auto vst3 = loadVst3();
+    ASSERT_NE (vst3, nullptr);
+    ASSERT_TRUE (vst3->prepare (rate, 512, 1, 1));
+    vst3->setTransport ({ 100.0, true, true, true });
+
+    const auto input = quillet::host::makeImpulse (1, length);
+    const auto fromClap = clap.render (input);
+    const auto fromVst3 = vst3->render (input);
+
+    for (int i = 0; i < length; ++i)
+        ASSERT_EQ (fromClap.getSample (0, i), fromVst3.getSample (0, i)) << i;
+
+    // Silence between the dry impulse and the first tap, then the tap.
+    EXPECT_EQ (fromClap.getMagnitude (0, 1, firstEcho - 2), 0.0f);
+    EXPECT_GT (std::abs (fromClap.getSample (0, firstEcho)), 0.1f);
+}
+} // namespace quillet::claptest
