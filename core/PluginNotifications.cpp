@@ -23,7 +23,7 @@ namespace
     // thread is only killed if it somehow outlives this.
     constexpr int stopTimeoutMs = 3000;
 
-    juce::String buildEndpoint()
+    juce::String endpointOfTheBuild()
     {
         return unscramble (quillet::endpoint::scrambledNotificationsUrl,
                            (size_t) quillet::endpoint::scrambledNotificationsUrlLength);
@@ -44,7 +44,7 @@ namespace
 }
 
 PluginNotifications::PluginNotifications (const juce::String& name)
-    : PluginNotifications (name, buildEndpoint())
+    : PluginNotifications (name, endpointOfTheBuild())
 {
 }
 
@@ -147,6 +147,8 @@ void PluginNotifications::run()
 
 bool PluginNotifications::download (juce::String& text)
 {
+    // The same POST that URL::createInputStream makes, but with the stream in our
+    // hands, so that the destructor can cancel it while it connects or reads.
     std::unique_ptr<juce::WebInputStream> stream;
 
     {
