@@ -77,14 +77,6 @@ juce::String getCjkFallbackFamily (int script)
         case 3: return "PingFang SC";
         default: return {};
     }
-   #elif JUCE_WINDOWS
-    switch (script)
-    {
-        case 1: return "Yu Gothic UI";
-        case 2: return "Malgun Gothic";
-        case 3: return "Microsoft YaHei UI";
-        default: return {};
-    }
    #else
     // Debian's fonts-noto-cjk families.
     switch (script)
