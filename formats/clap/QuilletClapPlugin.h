@@ -83,6 +83,9 @@ private:
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override;
     void queueOutgoing (const ClapOutgoingEvents::Event& e);
 
+    /** True on the thread inside process(): the listener never waits there. */
+    static thread_local bool onAudioThread;
+
     clap_plugin_t plugin {};
     const clap_host_t* host = nullptr;
     const clap_host_params_t* hostParams = nullptr;
