@@ -264,6 +264,52 @@ void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcep
     // Three passes so the middle one runs four taps at a time: gather each sounding tap's
     // reads, weigh and place them, then add them up in tap order (the order keeps every
     // result the same as one tap after another).
+    if (__builtin_popcountll (soundingTaps) <= 8)
+    {
+        // A few taps: one pass, nothing to gain from the batches.
+        auto sumL = wetL, sumR = wetR;
+
+        for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
+        {
+            const auto i = __builtin_ctzll (bits);
+            const auto level = levelCache[i];
+            const auto side = panSideRamps[i].getCurrentValue();
+            auto R = readDelay (layout.taps[i], c.stereo);
+
+            if constexpr (crossfade)
+                readDelayCrossfaded (crossfadeLayout.taps[i], c.x, c.stereo, R);
+
+            if constexpr (mirror)
+            {
+                auto M = readDelay (layout.mirrors[i], c.stereo);
+
+                if constexpr (crossfade)
+                    readDelayCrossfaded (crossfadeLayout.mirrors[i], c.x, c.stereo, M);
+
+                R.left += M.left * c.T * c.p;
+                R.right += M.right * c.T * c.p;
+            }
+
+            const auto mid = (R.left + R.right) * 0.5f;
+            const auto shown = level * c.levelNorm;
+
+            if (tapMeters[i] < shown)
+            {
+                const auto magnitude = c.meterMid ? std::abs (mid) : juce::jmax (std::abs (R.left), std::abs (R.right));
+
+                if (magnitude > 0.005f)
+                    tapMeters[i] = shown;
+            }
+
+            sumL += level * (R.left + c.g * ((1.0f - side) * mid - R.left));
+            sumR += level * (R.right + c.g * (side * mid - R.right));
+        }
+
+        wetL = sumL;
+        wetR = sumR;
+        return;
+    }
+
     alignas (16) float readL[maxTaps], readR[maxTaps], levels[maxTaps], sides[maxTaps];
     alignas (16) float wetLeft[maxTaps], wetRight[maxTaps], magnitudes[maxTaps];
     int taps[maxTaps];
@@ -320,10 +366,18 @@ void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcep
 
         if (meter < shown && magnitudes[j] > 0.005f)
             meter = shown;
-
-        wetL += wetLeft[j];
-        wetR += wetRight[j];
     }
+
+    auto sumL = wetL, sumR = wetR;
+
+    for (int j = 0; j < count; ++j)
+    {
+        sumL += wetLeft[j];
+        sumR += wetRight[j];
+    }
+
+    wetL = sumL;
+    wetR = sumR;
 }
 
 //==============================================================================
@@ -445,6 +499,13 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
     auto* left = buffer.getWritePointer (0);
     auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
 
+    // Per-sample control values. Once nothing moves any more (every ramp idle, no crossfade,
+    // no glide, no level or pan change), they stay as they are for the rest of the call and
+    // the control work is skipped: the results are the same, the loop is shorter.
+    float x = 0.0f, nc = 0.0f, timeFrames = 1.0f, newFrames = 0.0f, mixValue = 0.0f, T = 0.0f, s = 0.0f, d = 0.0f,
+          g0 = 0.0f, p = 0.0f, onOff = 0.0f, h = 0.0f;
+    bool settled = false;
+
     for (int k = 0; k < count; ++k)
     {
         const auto pos = start + k;
@@ -452,106 +513,131 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
         if ((writePosition & tamsel::DelayHistory<1>::pageMask) == 0)
             delay.mapPage (writePosition >> tamsel::DelayHistory<1>::pageShift);
 
-        // Echo time: a jump crossfades between the old and new reads; while an LFO moves it, it glides.
-        if (! timeCrossfade.isSmoothing())
+        if (! settled)
         {
-            if (timeChangePending)
+            // Echo time: a jump crossfades between the old and new reads; while an LFO moves it, it glides.
+            if (! timeCrossfade.isSmoothing())
             {
-                timeChangePending = false;
-
-                if (currentTime != targetTime)
+                if (timeChangePending)
                 {
-                    crossfadeTime = targetTime;
-                    timeCrossfade.setCurrentAndTargetValue (0.0f);
-                    timeCrossfade.setTargetValue (1.0f);
+                    timeChangePending = false;
+
+                    if (currentTime != targetTime)
+                    {
+                        crossfadeTime = targetTime;
+                        timeCrossfade.setCurrentAndTargetValue (0.0f);
+                        timeCrossfade.setTargetValue (1.0f);
+                    }
+                }
+                else if (modulated)
+                {
+                    if (std::abs (targetTime - currentTime) * sampleRate <= 0.0001)
+                        currentTime = targetTime;
+                    else
+                        currentTime += juce::jlimit (-4.0 / sampleRate, 4.0 / sampleRate, (targetTime - currentTime) * glideCoefficient);
                 }
             }
-            else if (modulated)
+
+            x = 0.0f;
+
+            if (timeCrossfade.isSmoothing())
             {
-                if (std::abs (targetTime - currentTime) * sampleRate <= 0.0001)
-                    currentTime = targetTime;
+                const auto v = timeCrossfade.getNextValue();
+
+                if (v == 1.0f)
+                    currentTime = crossfadeTime;
                 else
-                    currentTime += juce::jlimit (-4.0 / sampleRate, 4.0 / sampleRate, (targetTime - currentTime) * glideCoefficient);
+                    x = v;
             }
-        }
 
-        float x = 0.0f;
+            nc = tapCountRamp.getNextValue();
+            timeFrames = juce::jmax (1.0f, (float) (sampleRate * currentTime));
+            newFrames = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
+            const auto toneValue = toneRamp.getNextValue();
+            mixValue = mixRamp.getNextValue();
+            T = tailRamp.getNextValue();
+            s = swingRamp.getNextValue();
+            d = duckingRamp.getNextValue();
+            g0 = pingPongRamp.getNextValue();
+            p = pendulumRamp.getNextValue();
 
-        if (timeCrossfade.isSmoothing())
-        {
-            const auto v = timeCrossfade.getNextValue();
-
-            if (v == 1.0f)
-                currentTime = crossfadeTime;
-            else
-                x = v;
-        }
-
-        const auto nc = tapCountRamp.getNextValue();
-        const auto timeFrames = juce::jmax (1.0f, (float) (sampleRate * currentTime));
-        const auto newFrames = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
-        const auto toneValue = toneRamp.getNextValue();
-        const auto mixValue = mixRamp.getNextValue();
-        const auto T = tailRamp.getNextValue();
-        const auto s = swingRamp.getNextValue();
-        const auto d = duckingRamp.getNextValue();
-        const auto g0 = pingPongRamp.getNextValue();
-        const auto p = pendulumRamp.getNextValue();
-
-        if (toneValue != lastTone)
-        {
-            const auto fc = juce::jmin (0.45f * (float) sampleRate, 700.0f * std::pow (34.285713f, toneValue));
-            toneCoefficient = 1.0f - std::exp (-6.2831855f * fc / (float) sampleRate);
-            lastTone = toneValue;
-        }
-
-        if (k == 0 || levelRampsMoving)
-        {
-            bool changed = false;
-            uint64_t bits = 0, sounding = 0;
-
-            for (int i = 0; i < processed; ++i)
+            if (toneValue != lastTone)
             {
-                const auto v = tapLevelRamps[i].getNextValue();
-                changed = changed || v != levelCache[i];
-                levelCache[i] = v;
+                const auto fc = juce::jmin (0.45f * (float) sampleRate, 700.0f * std::pow (34.285713f, toneValue));
+                toneCoefficient = 1.0f - std::exp (-6.2831855f * fc / (float) sampleRate);
+                lastTone = toneValue;
+            }
 
-                if (v > silentLevel)
+            if (k == 0 || levelRampsMoving)
+            {
+                bool changed = false;
+                uint64_t bits = 0, sounding = 0;
+
+                for (int i = 0; i < processed; ++i)
                 {
-                    sounding |= uint64_t { 1 } << i;
+                    const auto v = tapLevelRamps[i].getNextValue();
+                    changed = changed || v != levelCache[i];
+                    levelCache[i] = v;
 
-                    if (i < n)
-                        bits |= uint64_t { 1 } << i;
+                    if (v > silentLevel)
+                    {
+                        sounding |= uint64_t { 1 } << i;
+
+                        if (i < n)
+                            bits |= uint64_t { 1 } << i;
+                    }
+                }
+
+                soundingTaps = sounding;
+
+                if (changed || n != normTapCount)
+                {
+                    float sum = 0.0f;
+
+                    for (auto level : levelCache)
+                        sum += level * level;
+
+                    levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
+                    normTapCount = n;
+                }
+
+                if (panChanged || bits != activeTaps)
+                {
+                    updatePanTargets (snapshot, bits, processed);
+                    activeTaps = bits;
+                    panChanged = false;
                 }
             }
-
-            soundingTaps = sounding;
-
-            if (changed || n != normTapCount)
+            else if (panChanged)
             {
-                float sum = 0.0f;
-
-                for (auto level : levelCache)
-                    sum += level * level;
-
-                levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
-                normTapCount = n;
-            }
-
-            if (panChanged || bits != activeTaps)
-            {
-                updatePanTargets (snapshot, bits, processed);
-                activeTaps = bits;
+                updatePanTargets (snapshot, activeTaps, processed);
                 panChanged = false;
             }
-        }
-        else if (panChanged)
-        {
-            updatePanTargets (snapshot, activeTaps, processed);
-            panChanged = false;
+
+            onOff = onOffRamp.getNextValue();
+            h = holdFade.getNextValue();
+
+            if (panRampsMoving)
+            {
+                bool stillMoving = false;
+
+                for (int i = 0; i < processed; ++i)
+                {
+                    panSideRamps[i].getNextValue();
+                    stillMoving = stillMoving || panSideRamps[i].isSmoothing();
+                }
+
+                panRampsMoving = stillMoving;
+            }
+
+            settled = ! levelRampsMoving && ! panRampsMoving && ! panChanged && ! timeChangePending
+                      && ! timeCrossfade.isSmoothing() && (! modulated || currentTime == targetTime)
+                      && ! tapCountRamp.isSmoothing() && ! toneRamp.isSmoothing() && ! mixRamp.isSmoothing()
+                      && ! tailRamp.isSmoothing() && ! swingRamp.isSmoothing() && ! duckingRamp.isSmoothing()
+                      && ! pingPongRamp.isSmoothing() && ! pendulumRamp.isSmoothing()
+                      && ! onOffRamp.isSmoothing() && ! holdFade.isSmoothing();
         }
 
-        const auto onOff = onOffRamp.getNextValue();
         const auto inL = sanitise (left[pos]);
         const auto inR = stereo ? sanitise (right[pos]) : inL;
 
@@ -592,19 +678,6 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
         }
 
         // Taps.
-        if (panRampsMoving)
-        {
-            bool stillMoving = false;
-
-            for (int i = 0; i < processed; ++i)
-            {
-                panSideRamps[i].getNextValue();
-                stillMoving = stillMoving || panSideRamps[i].isSmoothing();
-            }
-
-            panRampsMoving = stillMoving;
-        }
-
         // Tap positions come from the caches, which recompute only when time, swing or tap count move.
         layoutTaps (layout, timeFrames, s, nc);
 
@@ -632,7 +705,6 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
         const auto m = juce::jlimit (0.0f, 1.0f, mixValue);
         const auto dryGain = juce::jmin (2.0f * (1.0f - m), 1.0f);
         const auto wetGain = juce::jmin (2.0f * m, 1.0f) * duckGain;
-        const auto h = holdFade.getNextValue();
 
         lastWet[0] = onOff * wetGain * toneState[0] + h * heldWet[0];
         left[pos] = inL + onOff * ((dryGain - 1.0f) * inL + wetGain * toneState[0]) + h * heldWet[0];
