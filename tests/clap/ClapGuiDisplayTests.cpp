@@ -20,6 +20,12 @@ namespace
 
         while (juce::Time::getMillisecondCounter() < end)
         {
+            if (clap.registeredFds.empty())
+            {
+                juce::Thread::sleep (5);   // the plug-in's own message thread does the work
+                continue;
+            }
+
             std::vector<pollfd> fds;
 
             for (auto fd : clap.registeredFds)
@@ -55,8 +61,13 @@ namespace
     }
 }
 
-TEST (ClapGuiDisplay, TheEditorEmbedsInTheHostsWindowAndLeavesIt)
+class ClapGuiDisplay : public testing::TestWithParam<bool> {};
+
+// With the host's loop (fd support) and without it (JUCE's own message thread serves the window).
+TEST_P (ClapGuiDisplay, TheEditorEmbedsInTheHostsWindowAndLeavesIt)
 {
+    const auto hostRunsTheLoop = GetParam();
+
     const char* displayName = std::getenv ("QUILLET_X11_DISPLAY");
 
     if (displayName == nullptr || *displayName == 0)
@@ -77,8 +88,8 @@ TEST (ClapGuiDisplay, TheEditorEmbedsInTheHostsWindowAndLeavesIt)
 
     {
         ClapTestHost::Options options;
-        options.offerFdSupport = true;
-        options.offerTimerSupport = true;
+        options.offerFdSupport = hostRunsTheLoop;
+        options.offerTimerSupport = hostRunsTheLoop;
         ClapTestHost clap (builtModule(), options);
         ASSERT_TRUE (clap.create());
 
@@ -123,4 +134,7 @@ TEST (ClapGuiDisplay, TheEditorEmbedsInTheHostsWindowAndLeavesIt)
     XSetErrorHandler (previousHandler);
     std::cout << "X errors reported to the host: " << xErrors << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P (Loops, ClapGuiDisplay, testing::Values (true, false),
+                          [] (const testing::TestParamInfo<bool>& info) { return info.param ? "HostLoop" : "OwnThread"; });
 } // namespace quillet::claptest

@@ -162,6 +162,20 @@ TEST (ClapLayer, ChangesOutsideTheParametersMarkTheStateDirty)
     EXPECT_EQ (clap.dirtyMarks, 1);
 }
 
+TEST (ClapLayer, OfflineRenderingReachesTheProcessor)
+{
+    ClapTestHost clap (linkedModule());
+    ASSERT_TRUE (clap.create());
+    const auto* render = clap.extension<clap_plugin_render_t> (CLAP_EXT_RENDER);
+    auto& processor = processorOf (clap);
+
+    EXPECT_FALSE (processor.isNonRealtime());
+    ASSERT_TRUE (render->set (clap.plugin, CLAP_RENDER_OFFLINE));
+    EXPECT_TRUE (processor.isNonRealtime());
+    ASSERT_TRUE (render->set (clap.plugin, CLAP_RENDER_REALTIME));
+    EXPECT_FALSE (processor.isNonRealtime());
+}
+
 TEST (ClapLayer, ABlockThatMeetsARestorePassesTheDrySignalWithoutWaiting)
 {
     for (const auto& [inputs, outputs] : { std::pair { 2, 2 }, std::pair { 1, 2 }, std::pair { 1, 1 } })
