@@ -243,3 +243,54 @@ TEST_F (BlockLoop, randomStepsAreTheSameInEveryInstanceAndReRollEachCycle)
         }
     }
 }
+
+TEST_F (BlockLoop, tapMetersRiseToTheEnginesPeaksWithAnAtomicMaximum)
+{
+    p.setNonRealtime (true);   // delay pages made on this thread, so the first block already records
+    p.prepareToPlay (rate, 512);
+
+    // Default pattern: taps 1, 5, 9, 13 at 1/4 note steps of 0.5 s; meters show level x loudness norm.
+    const float levels[] = { 0.772727251f, 0.560606062f, 0.348484874f, 0.227272749f };
+    float squares = 0.0f;
+    for (auto l : levels)
+        squares += l * l;
+    const auto norm = 1.0f / std::sqrt (squares);
+
+    juce::AudioBuffer<float> block (2, 480);
+    int samples = 0;
+
+    auto runUntil = [&] (double seconds)
+    {
+        while (samples < (int) (seconds * rate))
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (ch, i, 0.5f * std::sin (0.05f * (float) (samples + i)));
+
+            p.processBlock (block, midi);
+            samples += block.getNumSamples();
+        }
+    };
+
+    runUntil (0.45);
+    for (auto& m : p.tapMeters)
+        ASSERT_EQ (m.load(), 0.0f);
+
+    runUntil (0.6);
+    EXPECT_NEAR (p.tapMeters[0].load(), levels[0] * norm, 1.0e-5f);
+    EXPECT_EQ (p.tapMeters[4].load(), 0.0f);
+
+    // The window takes a meter with an exchange for 0; the next block raises it again.
+    EXPECT_NEAR (p.tapMeters[0].exchange (0.0f), levels[0] * norm, 1.0e-5f);
+    runUntil (0.61);
+    EXPECT_NEAR (p.tapMeters[0].load(), levels[0] * norm, 1.0e-5f);
+
+    // A higher value not yet taken stays.
+    p.tapMeters[0].store (0.95f);
+    runUntil (0.62);
+    EXPECT_EQ (p.tapMeters[0].load(), 0.95f);
+
+    runUntil (1.1);
+    EXPECT_NEAR (p.tapMeters[4].load(), levels[1] * norm, 1.0e-5f);
+    EXPECT_EQ (p.tapMeters[8].load(), 0.0f);
+}
