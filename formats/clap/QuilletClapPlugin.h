@@ -30,24 +30,33 @@ public:
     static QuilletClapPlugin* from (const clap_plugin_t* p) noexcept;
 
     //==============================================================================
+    /** Main thread: creates the processor (allocates); false when it cannot. */
     bool init();
+    /** Main thread: prepares the processor and sizes the work buffer (allocates). */
     bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
+    /** Main thread: releases the processor's resources. */
     void deactivate();
+    /** Audio thread; no allocation. */
     bool startProcessing();
     void stopProcessing();
     void reset();
+    /** Audio thread; applies the host's parameter events, processes, reports the plug-in's own
+        changes. No allocation, no waiting: a busy callback lock gives the dry signal. */
     clap_process_status process (const clap_process_t& p);
+    /** Any thread: the extension's table, or null for one the plug-in does not implement. */
     const void* getExtension (const char* id) const;
+    /** Main thread, when the host answers request_callback. */
     void onMainThread();
 
-    // Audio ports and their configurations (main thread).
+    /** Audio ports and their configurations. Main thread; a configuration is chosen only while inactive. */
     uint32_t audioPortCount (bool isInput) const;
     bool audioPortInfo (uint32_t index, bool isInput, clap_audio_port_info_t& info) const;
     uint32_t configCount() const;
     bool configInfo (uint32_t index, clap_audio_ports_config_t& config) const;
     bool selectConfig (clap_id id);
 
-    // Parameters.
+    /** Parameters. Main thread (value and text queries allocate a text); flush on the audio
+        thread while active, else on the main thread; unknown ids are refused. */
     uint32_t paramCount() const;
     bool paramInfo (uint32_t index, clap_param_info_t& info) const;
     bool paramValue (clap_id id, double& value) const;
@@ -55,15 +64,17 @@ public:
     bool textToValue (clap_id id, const char* text, double& value) const;
     void flush (const clap_input_events_t* in, const clap_output_events_t* out);
 
-    // State, latency, tail, render.
+    /** State, tail, render mode. Main thread (tail also the audio thread); the state calls allocate. */
     bool saveState (const clap_ostream_t* stream);
     bool loadState (const clap_istream_t* stream);
     uint32_t tailSamples() const;
     bool setRenderMode (clap_plugin_render_mode mode);
 
+    /** Main thread: the window's host, null before init. */
     ClapEditorHost* getEditorHost() noexcept { return editorHost.get(); }
-    /** The wrapped processor, null before init. Main thread. */
+    /** Main thread: the wrapped processor, null before init. */
     juce::AudioProcessor* getProcessor() noexcept { return processor.get(); }
+    /** Main thread: the host's loop reports a descriptor or a timer the plug-in registered. */
     void onFd (int fd) { eventLoop->onFd (fd); }
     void onTimer (clap_id id) { eventLoop->onTimer (id); }
 
