@@ -170,7 +170,7 @@ private:
     // LFO run-time state: audio thread only (and resetLfos, which no block runs beside).
     LfoRuntime lfoRuntimes[numLfos];
     float audioPoints[numLfos][LfoWaveform::numPoints] {};
-    int audioLoopStart[numLfos] {}, audioLoopEnd[numLfos] {}, audioShape[numLfos] {};
+    int audioLoopStart[numLfos] {}, audioLoopEnd[numLfos] { 127, 127, 127 }, audioShape[numLfos] {};
     juce::uint64 seenChangeCount[numLfos] {};
     juce::uint64 shownStepsVersion[numLfos] {};
     float lastValue[numLfos] {};
