@@ -14,6 +14,15 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::int64 maximumBytes)
 {
+    // A String keeps whatever bytes it was made from, and JUCE's parser steps over a
+    // broken multi-byte sequence at the end of the text past its terminator. Whole
+    // documents are valid UTF-8, so anything else is refused before parsing.
+    const auto* raw = text.toRawUTF8();
+    const auto numBytes = std::strlen (raw);
+
+    if ((juce::int64) numBytes > maximumBytes || ! juce::CharPointer_UTF8::isValidString (raw, (int) numBytes))
+        return nullptr;
+
     if (! text.trimEnd().endsWithChar ('>'))
         return nullptr;
 
@@ -60,11 +69,6 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     if (textLength == 0)
         return nullptr;
 
-    // Decoding a broken multi-byte sequence at the very end may look a few bytes
-    // ahead, so decode from a copy with zeros after the text.
-    juce::MemoryBlock copy (text, (size_t) textLength);
-    copy.setSize ((size_t) textLength + 4, true);
-
-    return parseText (juce::String::fromUTF8 (static_cast<const char*> (copy.getData()), textLength));
+    return parseText (juce::String::fromUTF8 (text, textLength));
 }
 } // namespace quillet::stateblock

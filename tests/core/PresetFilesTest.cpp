@@ -226,6 +226,11 @@ TEST_F (PresetFiles, refusedFilesChangeNothingButTheName)
         { "relative path", juce::File() },
     };
 
+    const auto brokenUtf8 = temp.folder.getChildFile ("utf8.qzp");
+    const char brokenText[] = "<Quillet_SETTINGS EchoMix=\"0.9\"/><\xe2\x82";
+    brokenUtf8.replaceWithData (brokenText, sizeof (brokenText) - 1);
+    cases.push_back ({ "broken UTF-8", brokenUtf8 });
+
     const auto fifo = temp.folder.getChildFile ("pipe.qzp");
 
     if (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600) == 0)
@@ -358,7 +363,11 @@ TEST_F (PresetFiles, pastingTextThatIsNotAStateChangesNothing)
         "<!DOCTYPE Quillet_SETTINGS [<!ENTITY a \"0.9\">]><Quillet_SETTINGS EchoMix=\"&a;\"/>",
     };
 
-    for (auto* text : texts)
+    std::vector<juce::String> all (std::begin (texts), std::end (texts));
+    const char broken[] = "<Quillet_SETTINGS EchoMix=\"0.9\"/><\xf0\x9f";
+    all.push_back (juce::String::fromUTF8 (broken, (int) sizeof (broken) - 1)); // kept byte for byte
+
+    for (const auto& text : all)
     {
         QuilletProcessor p;
         const auto before = p.createStateText();

@@ -228,6 +228,16 @@ TEST (StateBlock, blocksThatAreNotOursChangeNothing)
         out << cutText;
     }
 
+    // JUCE's parser would step past the end of this text.
+    juce::MemoryBlock brokenUtf8;
+    {
+        const char text[] = "<Quillet_SETTINGS EchoMix=\"0.9\"/>\n<\xf4";
+        juce::MemoryOutputStream out (brokenUtf8, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) sizeof (text) - 1);
+        out.write (text, sizeof (text));
+    }
+
     const auto foreign = binaryBlock (*stateElement ({ { "EchoMix", "0.9" } }, "Other_SETTINGS"));
     const auto settingsFile = binaryBlock (*stateElement ({ { "EchoMix", "0.9" } }, "Quillet_GLOBAL_SETTINGS"));
 
@@ -238,6 +248,7 @@ TEST (StateBlock, blocksThatAreNotOursChangeNothing)
         { "truncated block", truncated },
         { "header only", headerOnly },
         { "cut between two attributes", cutBetweenAttributes },
+        { "broken UTF-8", brokenUtf8 },
         { "stated length zero", withStatedLength (valid, 0) },
         { "text beyond the size cap", oversized },
         { "entity expansion", bombBlock },
