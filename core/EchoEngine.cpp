@@ -315,9 +315,23 @@ void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcep
     int taps[maxTaps];
     int count = 0;
 
+    // Every tap is a stream through the delay memory moving one frame per sample; with many
+    // taps the hardware prefetchers lose track, so ask for the lines a few samples ahead.
+    auto prefetch = [this] (ReadPosition position)
+    {
+        auto r = writePosition - position.whole + 16;
+        r += r < 0 ? ringLength : (r >= ringLength ? -ringLength : 0);
+        __builtin_prefetch (delay.getFrame (r));
+    };
+
     for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
     {
         const auto i = __builtin_ctzll (bits);
+        prefetch (layout.taps[i]);
+
+        if constexpr (mirror)
+            prefetch (layout.mirrors[i]);
+
         auto R = readDelay (layout.taps[i], c.stereo);
 
         if constexpr (crossfade)
@@ -378,6 +392,270 @@ void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcep
 
     wetL = sumL;
     wetR = sumR;
+}
+
+//==============================================================================
+namespace
+{
+    constexpr int maxRun = 256;
+
+    inline int silenceLimit (int n, float timeFrames, float T, float p) noexcept
+    {
+        auto last = (((float) (n - 1) + ((n - 1) % 2 != 0 ? 0.5f : 0.0f)) * 0.25f + 1.0f) * timeFrames;
+
+        if (T > 0.0f && p > 0.0f)
+            last += timeFrames * (float) n * 0.25f;
+
+        return (int) last + 3;
+    }
+}
+
+bool EchoEngine::canRunSettled (const SettledControls& c, int limit, int length) noexcept
+{
+    // Every read of the run must either lie wholly in written memory for the whole run (and
+    // never touch the frame being written), or lie wholly beyond it: then it reads silence
+    // and adds nothing, so it is left out.
+    const auto mirror = c.p > 0.0f && c.T > 0.0f;
+    const auto readable = juce::jmin (writtenFrames, limit);
+    runTaps = 0;
+    runMirrors = 0;
+
+    auto classify = [&] (ReadPosition position)
+    {
+        if (position.whole >= 2 && position.whole + 2 <= readable)
+            return 1;
+
+        if (position.whole - 1 > writtenFrames + length)
+            return 0;
+
+        return -1;
+    };
+
+    for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
+    {
+        const auto i = __builtin_ctzll (bits);
+        const auto tap = classify (layout.taps[i]);
+
+        if (tap < 0)
+            return false;
+
+        if (tap == 0)
+            continue;   // the mirror lies farther still
+
+        runTaps |= uint64_t { 1 } << i;
+
+        if (mirror)
+        {
+            const auto reflected = classify (layout.mirrors[i]);
+
+            if (reflected < 0)
+                return false;
+
+            if (reflected > 0)
+                runMirrors |= uint64_t { 1 } << i;
+        }
+    }
+
+    return true;
+}
+
+void EchoEngine::processSettledRun (const SettledControls& c, int start, int length) noexcept
+{
+    const auto wp0 = writePosition;
+    const auto stereo = c.stereo;
+    const auto T = c.T, p = c.p;
+    const auto limit = silenceLimit (c.n, c.timeFrames, T, p);
+
+    alignas (16) float inL[maxRun], inR[maxRun], duck[maxRun], wetL[maxRun], wetR[maxRun];
+    float peaks[maxRun];
+    int written[maxRun];
+
+    // Inputs, ducking and the readable-frame count of every sample.
+    auto frames = writtenFrames;
+    auto silent = silentFrames;
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto l = sanitise (c.left[start + j]);
+        const auto r = stereo ? sanitise (c.right[start + j]) : l;
+        inL[j] = l;
+        inR[j] = r;
+
+        const auto peak = juce::jmax (std::abs (l), std::abs (r));
+        peaks[j] = peak;
+        duckEnvelope += (peak - duckEnvelope) * (peak > duckEnvelope ? duckAttack : duckRelease);
+        duck[j] = 1.0f + c.d * (1.0f / (1.0f + 15.0f * duckEnvelope) - 1.0f);
+
+        written[j] = frames;
+        frames = juce::jmin (c.usable, frames + 1);
+
+        if (peak > 0.0f)
+        {
+            silent = 0;
+        }
+        else
+        {
+            if (silent < c.usable)
+                ++silent;
+
+            if (silent >= limit)
+                frames = juce::jmin (frames, limit);
+        }
+    }
+
+    // Writes, with the feedback read one sample at a time as the line grows.
+    const auto P = c.timeFrames * c.nc * 0.25f;
+    const auto once = clampPosition (P), twice = clampPosition (2.0f * P);
+
+    for (int j = 0; j < length; ++j)
+    {
+        writePosition = wp0 + j;
+        writtenFrames = written[j];
+        Frame F1, F2;
+
+        if (T > 0.0f)
+        {
+            if (p < 1.0f)
+                F1 = readDelay (once, stereo);
+
+            if (p > 0.0f)
+                F2 = readDelay (twice, stereo);
+        }
+
+        auto* frame = delay.getWritableFrame (writePosition);
+        frame[0] = inL[j] + F1.left * (1.0f - p) * T + F2.left * (T * T) * p;
+        frame[1] = inR[j] + F1.right * (1.0f - p) * T + F2.right * (T * T) * p;
+        wetL[j] = wetR[j] = 0.0f;
+    }
+
+    // Taps, one at a time over the whole run, in tap order, so every sample adds them up
+    // exactly as the one-sample road does.
+    const auto g = stereo ? c.g0 : 0.0f;
+    const auto meterMid = c.g0 >= 0.5f && stereo;
+    constexpr auto mask = tamsel::DelayHistory<1>::pageMask;
+
+    auto readInPage = [stereo] (const float* p1, float f) noexcept -> Frame
+    {
+        if (f == 0.0f)
+            return { p1[0], stereo ? p1[1] : p1[0] };
+
+        const auto l = catmullRom (p1[2], p1[0], p1[-2], p1[-4], f);
+        return { l, stereo ? catmullRom (p1[3], p1[1], p1[-1], p1[-3], f) : l };
+    };
+
+    // Samples a read can take from one page, from ring position r on.
+    auto spanInPage = [] (int r, float f) noexcept
+    {
+        const auto within = r & mask;
+
+        if (f == 0.0f)
+            return mask + 1 - within;
+
+        return within < 2 ? 0 : mask - within;
+    };
+
+    auto ringAt = [this] (int r) noexcept { return r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r); };
+
+    for (auto bits = runTaps; bits != 0; bits &= bits - 1)
+    {
+        const auto i = __builtin_ctzll (bits);
+        const auto level = levelCache[i];
+        const auto side = panSideRamps[i].getCurrentValue();
+        const auto a = layout.taps[i];
+        const auto m = layout.mirrors[i];
+        const auto mirror = (runMirrors >> i) & 1;
+        auto loudest = 0.0f;
+
+        auto accumulate = [&] (int j, Frame R) noexcept
+        {
+            const auto mid = (R.left + R.right) * 0.5f;
+            const auto magnitude = meterMid ? std::abs (mid) : juce::jmax (std::abs (R.left), std::abs (R.right));
+            loudest = juce::jmax (loudest, magnitude);
+            wetL[j] += level * (R.left + g * ((1.0f - side) * mid - R.left));
+            wetR[j] += level * (R.right + g * (side * mid - R.right));
+        };
+
+        for (int j = 0; j < length;)
+        {
+            const auto ra = ringAt (wp0 + j - a.whole);
+            const auto rm = mirror ? ringAt (wp0 + j - m.whole) : 0;
+            auto span = juce::jmin (length - j, spanInPage (ra, a.fraction));
+
+            if (mirror)
+                span = juce::jmin (span, spanInPage (rm, m.fraction));
+
+            if (span <= 0)
+            {
+                // A read straddling a page boundary: the general read for this one sample.
+                writePosition = wp0 + j;
+                writtenFrames = written[j];
+                auto R = readDelay (a, stereo);
+
+                if (mirror)
+                {
+                    const auto M = readDelay (m, stereo);
+                    R.left += M.left * T * p;
+                    R.right += M.right * T * p;
+                }
+
+                accumulate (j, R);
+                ++j;
+                continue;
+            }
+
+            const auto* pa = delay.getFrame (ra);
+            const auto* pm = mirror ? delay.getFrame (rm) : nullptr;
+
+            for (int t = 0; t < span; ++t)
+            {
+                auto R = readInPage (pa + 2 * t, a.fraction);
+
+                if (mirror)
+                {
+                    const auto M = readInPage (pm + 2 * t, m.fraction);
+                    R.left += M.left * T * p;
+                    R.right += M.right * T * p;
+                }
+
+                accumulate (j + t, R);
+            }
+
+            j += span;
+        }
+
+        if (loudest > 0.005f)
+            tapMeters[i] = juce::jmax (tapMeters[i], level * levelNorm);
+    }
+
+    // Tone, mix and output, sample by sample.
+    const auto mixClamped = juce::jlimit (0.0f, 1.0f, c.mix);
+    const auto dryGain = juce::jmin (2.0f * (1.0f - mixClamped), 1.0f);
+    const auto wetScale = juce::jmin (2.0f * mixClamped, 1.0f);
+
+    for (int j = 0; j < length; ++j)
+    {
+        toneState[0] += (wetL[j] * levelNorm - toneState[0]) * toneCoefficient;
+        toneState[1] += (wetR[j] * levelNorm - toneState[1]) * toneCoefficient;
+
+        const auto wetGain = wetScale * duck[j];
+        lastWet[0] = c.onOff * wetGain * toneState[0] + c.h * heldWet[0];
+        c.left[start + j] = inL[j] + c.onOff * ((dryGain - 1.0f) * inL[j] + wetGain * toneState[0]) + c.h * heldWet[0];
+
+        if (stereo)
+        {
+            lastWet[1] = c.onOff * wetGain * toneState[1] + c.h * heldWet[1];
+            c.right[start + j] = inR[j] + c.onOff * ((dryGain - 1.0f) * inR[j] + wetGain * toneState[1]) + c.h * heldWet[1];
+        }
+    }
+
+    writePosition = wp0 + length;
+
+    if (writePosition == ringLength)
+        writePosition = 0;
+
+    writtenFrames = frames;
+    silentFrames = silent;
+    juce::ignoreUnused (peaks);
 }
 
 //==============================================================================
@@ -512,6 +790,22 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
 
         if ((writePosition & tamsel::DelayHistory<1>::pageMask) == 0)
             delay.mapPage (writePosition >> tamsel::DelayHistory<1>::pageShift);
+
+        if (settled && stagedRuns && count - k >= 4)
+        {
+            const SettledControls controls { left, right, stereo, usable, n, timeFrames, nc, mixValue, T, d, g0, p, onOff, h };
+
+            // Never across the next page boundary of the write position: it maps a page first.
+            const auto runLength = juce::jmin (count - k, maxRun,
+                                               tamsel::DelayHistory<1>::pageFrames - (writePosition & tamsel::DelayHistory<1>::pageMask));
+
+            if (canRunSettled (controls, silenceLimit (n, timeFrames, T, p), runLength))
+            {
+                processSettledRun (controls, pos, runLength);
+                k += runLength - 1;
+                continue;
+            }
+        }
 
         if (! settled)
         {

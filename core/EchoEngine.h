@@ -106,6 +106,29 @@ private:
 
     template <bool crossfade, bool mirror>
     void sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept;
+
+    /** The values that stay fixed while every control has settled. */
+    struct SettledControls
+    {
+        float* left;
+        float* right;
+        bool stereo;
+        int usable, n;
+        float timeFrames, nc, mix, T, d, g0, p, onOff, h;
+    };
+
+    /** Processes a run of samples with settled controls a stage at a time rather than a
+        sample at a time: the same arithmetic per sample, in the same order. */
+    void processSettledRun (const SettledControls& controls, int startSample, int length) noexcept;
+    bool canRunSettled (const SettledControls& controls, int limit, int length) noexcept;
+    uint64_t runTaps = 0, runMirrors = 0;   // the reads a settled run makes
+
+public:
+    /** Tests only: false keeps every sample on the one-sample-at-a-time road. */
+    void setStagedRuns (bool shouldUse) noexcept { stagedRuns = shouldUse; }
+
+private:
+    bool stagedRuns = true;
     void updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept;
 
     Ramp onOffRamp;

@@ -449,3 +449,66 @@ TEST (EchoEngine, clearEmptiesTheLineAtOnce)
     for (auto v : out.left)
         ASSERT_EQ (v, 0.0f);
 }
+
+TEST (EchoEngine, stagedRunsGiveTheSameSamplesAsOneSampleAtATime)
+{
+    struct Case { const char* name; float time; int taps; float swing, tail; bool pingPong, pendulum; int channels; bool silenceAfter; };
+    const Case cases[] = {
+        { "whole frames", 0.125f, 64, 0.0f, 0.5f, true, false, 2, false },
+        { "fractional, swing", 0.0313f, 64, 0.7f, 0.5f, true, false, 2, false },
+        { "pendulum", 0.0217f, 40, 0.3f, 0.8f, true, true, 2, true },
+        { "mono", 0.0173f, 12, 0.2f, 0.6f, true, true, 1, true },
+        { "short time", 0.0004f, 3, 0.0f, 0.85f, false, false, 2, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        quillet::EngineParameters p;
+        p.time = c.time;
+        p.tapCount = c.taps;
+
+        for (int i = 0; i < c.taps; ++i)
+            p.tapLevels[i] = i % 3 == 1 ? 0.0f : 0.2f + 0.7f * (float) ((i * 7) % 10) / 10.0f;
+
+        p.panFlips[5] = true;
+        p.swing = c.swing;
+        p.tail = c.tail;
+        p.pingPong = c.pingPong;
+        p.pendulum = c.pendulum;
+        p.ducking = 0.4f;
+
+        // Long enough to cross several pages of the write position.
+        const int length = 60000;
+        auto inL = noise (length, 21), inR = noise (length, 22);
+
+        if (c.silenceAfter)
+            for (int i = length / 4; i < length; ++i)
+                inL[(size_t) i] = inR[(size_t) i] = 0.0f;
+
+        auto render = [&] (bool staged)
+        {
+            EchoEngine engine;
+            engine.setStagedRuns (staged);
+            engine.prepare (48000.0, p);
+            auto out = run (engine, p, inL, inR, 1000, c.channels);
+
+            std::vector<float> meters;
+
+            for (int i = 0; i < 64; ++i)
+                meters.push_back (engine.getTapMeter (i));
+
+            return std::make_pair (out, meters);
+        };
+
+        const auto staged = render (true), single = render (false);
+
+        for (int i = 0; i < length; ++i)
+        {
+            ASSERT_EQ (staged.first.left[(size_t) i], single.first.left[(size_t) i]) << i;
+            ASSERT_EQ (staged.first.right[(size_t) i], single.first.right[(size_t) i]) << i;
+        }
+
+        EXPECT_EQ (staged.second, single.second);
+    }
+}

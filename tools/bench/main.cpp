@@ -108,7 +108,9 @@ Result runOne (const juce::String& plugin, const Scenario& scenario, double rate
     const auto input = quillet::host::makeNoise (2, (int) rate, 0.3f, 1234);
     juce::AudioBuffer<float> buffer (2, block);
     const auto totalBlocks = (int) (seconds * rate / block);
-    const auto warmUpBlocks = (int) (rate / block);   // one second: ramps settle, pages are made
+    // 17 s of warm-up: ramps settle, pages are made, and the line is filled out to the farthest
+    // read (the pendulum's mirror of 64 taps at a quarter note, 16.4 s), as in steady playback.
+    const auto warmUpBlocks = (int) (17.0 * rate / block);
 
     // The thread's own CPU time: other work on the machine does not inflate the figures.
     auto cpuNow = []
