@@ -399,6 +399,52 @@ namespace
 {
     constexpr int maxRun = 256;
 
+    /** One tap over a stretch of samples whose reads all lie inside one page each: the same
+        per-sample arithmetic as the general read, with no branch inside, so it vectorises. */
+    struct SpanTap
+    {
+        const float* main;
+        const float* mirror;
+        float mainFraction, mirrorFraction, T, p, level, g, side;
+        bool meterMid;
+    };
+
+    template <bool mainFractional, bool withMirror, bool mirrorFractional, bool stereo>
+    inline bool runSpan (const SpanTap& tap, float* __restrict wetL, float* __restrict wetR, int span) noexcept
+    {
+        auto read = [] (const float* p1, float f, int channel) noexcept
+        {
+            const auto c = stereo ? channel : 0;
+            return catmullRom (p1[2 + c], p1[c], p1[c - 2], p1[c - 4], f);
+        };
+
+        int loud = 0;
+
+        for (int t = 0; t < span; ++t)
+        {
+            const auto* a = tap.main + 2 * t;
+            auto l = mainFractional ? read (a, tap.mainFraction, 0) : a[0];
+            auto r = mainFractional ? read (a, tap.mainFraction, 1) : a[stereo ? 1 : 0];
+
+            if constexpr (withMirror)
+            {
+                const auto* m = tap.mirror + 2 * t;
+                const auto ml = mirrorFractional ? read (m, tap.mirrorFraction, 0) : m[0];
+                const auto mr = mirrorFractional ? read (m, tap.mirrorFraction, 1) : m[stereo ? 1 : 0];
+                l += ml * tap.T * tap.p;
+                r += mr * tap.T * tap.p;
+            }
+
+            const auto mid = (l + r) * 0.5f;
+            const auto magnitude = tap.meterMid ? std::abs (mid) : juce::jmax (std::abs (l), std::abs (r));
+            loud |= magnitude > 0.005f ? 1 : 0;
+            wetL[t] += tap.level * (l + tap.g * ((1.0f - tap.side) * mid - l));
+            wetR[t] += tap.level * (r + tap.g * (tap.side * mid - r));
+        }
+
+        return loud != 0;
+    }
+
     inline int silenceLimit (int n, float timeFrames, float T, float p) noexcept
     {
         auto last = (((float) (n - 1) + ((n - 1) % 2 != 0 ? 0.5f : 0.0f)) * 0.25f + 1.0f) * timeFrames;
@@ -534,15 +580,6 @@ void EchoEngine::processSettledRun (const SettledControls& c, int start, int len
     const auto meterMid = c.g0 >= 0.5f && stereo;
     constexpr auto mask = tamsel::DelayHistory<1>::pageMask;
 
-    auto readInPage = [stereo] (const float* p1, float f) noexcept -> Frame
-    {
-        if (f == 0.0f)
-            return { p1[0], stereo ? p1[1] : p1[0] };
-
-        const auto l = catmullRom (p1[2], p1[0], p1[-2], p1[-4], f);
-        return { l, stereo ? catmullRom (p1[3], p1[1], p1[-1], p1[-3], f) : l };
-    };
-
     // Samples a read can take from one page, from ring position r on.
     auto spanInPage = [] (int r, float f) noexcept
     {
@@ -603,22 +640,28 @@ void EchoEngine::processSettledRun (const SettledControls& c, int start, int len
                 continue;
             }
 
-            const auto* pa = delay.getFrame (ra);
-            const auto* pm = mirror ? delay.getFrame (rm) : nullptr;
+            const SpanTap spanTap { delay.getFrame (ra), mirror ? delay.getFrame (rm) : nullptr, a.fraction, m.fraction,
+                                    T, p, level, g, side, meterMid };
+            const auto fa = a.fraction != 0.0f, fm = m.fraction != 0.0f;
+            auto* wl = wetL + j;
+            auto* wr = wetR + j;
 
-            for (int t = 0; t < span; ++t)
+            auto dispatch = [&] (auto isStereo) noexcept
             {
-                auto R = readInPage (pa + 2 * t, a.fraction);
+                constexpr bool st = decltype (isStereo)::value;
 
-                if (mirror)
-                {
-                    const auto M = readInPage (pm + 2 * t, m.fraction);
-                    R.left += M.left * T * p;
-                    R.right += M.right * T * p;
-                }
+                if (! mirror)       return fa ? runSpan<true, false, false, st> (spanTap, wl, wr, span)
+                                              : runSpan<false, false, false, st> (spanTap, wl, wr, span);
+                if (fa && fm)       return runSpan<true, true, true, st> (spanTap, wl, wr, span);
+                if (fa)             return runSpan<true, true, false, st> (spanTap, wl, wr, span);
+                if (fm)             return runSpan<false, true, true, st> (spanTap, wl, wr, span);
+                return runSpan<false, true, false, st> (spanTap, wl, wr, span);
+            };
 
-                accumulate (j + t, R);
-            }
+            const auto loud = stereo ? dispatch (std::true_type {}) : dispatch (std::false_type {});
+
+            if (loud)
+                loudest = 1.0f;
 
             j += span;
         }
