@@ -1,6 +1,7 @@
 #include "LfoWaveform.h"
 
 #include "LfoStepTables.h"
+#include "StateMigration.h"
 
 namespace
 {
@@ -31,19 +32,21 @@ namespace
         if (commas != lastPoint)
             return false;
 
-        int index = 0, tokenStart = 0, position = 0;
+        // Tokens are cut by pointer, so a hostile, padded attribute costs one pass, not one per token.
+        int index = 0;
+        auto tokenStart = text.getCharPointer();
 
-        for (auto p = text.getCharPointer();; ++p, ++position)
+        for (auto p = text.getCharPointer();; ++p)
         {
             if (p.isEmpty() || *p == ',')
             {
-                const auto token = text.substring (tokenStart, position).trim();
-                const auto value = token.getDoubleValue();
+                const auto value = juce::String (tokenStart, p).trim().getDoubleValue();
                 out[index++] = std::isfinite (value) ? (float) juce::jlimit (-1.0, 1.0, value) : 0.0f;
-                tokenStart = position + 1;
 
                 if (p.isEmpty())
                     break;
+
+                tokenStart = p + 1;
             }
         }
 
@@ -133,11 +136,11 @@ void LfoWaveform::readFromXml (const juce::XmlElement& xml, int lfoIndex)
     if (parseExactlyAllPoints (xml.getStringAttribute (prefix + "Points"), stored))
     {
         std::copy (std::begin (stored), std::end (stored), r.points);
-        r.waveform = juce::jlimit (-1, 6, xml.getIntAttribute (prefix + "Waveform", -1));
+        r.waveform = juce::jlimit (-1, 6, quillet::statemigration::readInt (xml, prefix + "Waveform", -1));
     }
 
-    r.loopStart = xml.getIntAttribute (prefix + "LoopStart", 0);
-    r.loopEnd = xml.getIntAttribute (prefix + "LoopEnd", lastPoint);
+    r.loopStart = quillet::statemigration::readInt (xml, prefix + "LoopStart", 0);
+    r.loopEnd = quillet::statemigration::readInt (xml, prefix + "LoopEnd", lastPoint);
 
     const juce::ScopedLock sl (writerLock);
     publish (r);

@@ -34,7 +34,13 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::int64 maximumBytes)
 {
-    if ((juce::int64) text.getNumBytesAsUTF8() > maximumBytes || declaresDocumentType (text))
+    const auto bytes = text.getNumBytesAsUTF8();
+
+    if ((juce::int64) bytes > maximumBytes || declaresDocumentType (text))
+        return nullptr;
+
+    // JUCE's parser reads past the end of text that ends inside a broken multi-byte sequence.
+    if (! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) bytes))
         return nullptr;
 
     juce::XmlDocument document (text);
