@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
     constexpr float silentLevel = 1.0e-5f;
@@ -30,6 +34,31 @@ namespace
         const auto f3 = f2 * f;
         return 0.5f * (2.0f * y1 + (y2 - y0) * f + (2.0f * y0 - 5.0f * y1 + 4.0f * y2 - y3) * f2
                        + (3.0f * y1 - y0 - 3.0f * y2 + y3) * f3);
+    }
+
+    /** Both channels of a read whose four frames lie in one page, p1 at the frame read: the
+        same operations in the same order as catmullRom, left and right side by side. */
+    inline void catmullRomStereo (const float* p1, float f, float& left, float& right) noexcept
+    {
+       #if defined (__SSE2__)
+        const auto older = _mm_loadu_ps (p1 - 4);   // y3 left, y3 right, y2 left, y2 right
+        const auto newer = _mm_loadu_ps (p1);       // y1 left, y1 right, y0 left, y0 right
+        const auto y3 = older, y2 = _mm_movehl_ps (older, older), y1 = newer, y0 = _mm_movehl_ps (newer, newer);
+        const auto f2s = f * f;
+        const auto vf = _mm_set1_ps (f), f2 = _mm_set1_ps (f2s), f3 = _mm_set1_ps (f2s * f);
+        const auto two = _mm_set1_ps (2.0f), three = _mm_set1_ps (3.0f), four = _mm_set1_ps (4.0f), five = _mm_set1_ps (5.0f);
+
+        auto sum = _mm_add_ps (_mm_mul_ps (two, y1), _mm_mul_ps (_mm_sub_ps (y2, y0), vf));
+        const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (_mm_mul_ps (two, y0), _mm_mul_ps (five, y1)), _mm_mul_ps (four, y2)), y3);
+        sum = _mm_add_ps (sum, _mm_mul_ps (c2, f2));
+        const auto c3 = _mm_add_ps (_mm_sub_ps (_mm_sub_ps (_mm_mul_ps (three, y1), y0), _mm_mul_ps (three, y2)), y3);
+        sum = _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (sum, _mm_mul_ps (c3, f3)));
+        left = _mm_cvtss_f32 (sum);
+        right = _mm_cvtss_f32 (_mm_shuffle_ps (sum, sum, 1));
+       #else
+        left = catmullRom (p1[2], p1[0], p1[-2], p1[-4], f);
+        right = catmullRom (p1[3], p1[1], p1[-1], p1[-3], f);
+       #endif
     }
 }
 
@@ -134,8 +163,11 @@ void EchoEngine::reset()
     heldWet[0] = heldWet[1] = 0.0f;
     holdFade.setCurrentAndTargetValue (0.0f);
     currentTime = targetTime = 1.0;
-    layout.key[0] = -1.0f;
-    crossfadeLayout.key[0] = -1.0f;
+    for (auto* cache : { &layout, &crossfadeLayout })
+    {
+        cache->key[0] = -1.0f;
+        cache->tapsValid = cache->mirrorsValid = 0;
+    }
     lastTone = -1.0f;
     rampsReady = false;
     lastTimeModulationBase = 0.0f;
@@ -192,6 +224,7 @@ inline EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool ster
 
     const float *p0, *p1, *p2, *p3;
     static constexpr float silence[2] {};
+    bool contiguous = false;
     const auto within = r & tamsel::DelayHistory<1>::pageMask;
 
     if (w > 1 && w + 2 <= writtenFrames && within >= 2 && within < tamsel::DelayHistory<1>::pageMask)
@@ -201,6 +234,7 @@ inline EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool ster
         p0 = p1 + 2;
         p2 = p1 - 2;
         p3 = p1 - 4;
+        contiguous = true;
     }
     else
     {
@@ -210,6 +244,13 @@ inline EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool ster
         p1 = w > writtenFrames ? silence : at (r);
         p2 = w + 1 > writtenFrames ? silence : at (r - 1);
         p3 = w + 2 > writtenFrames ? silence : at (r - 2);
+    }
+
+    if (stereo && contiguous)
+    {
+        Frame frame;
+        catmullRomStereo (p1, f, frame.left, frame.right);
+        return frame;
     }
 
     const auto left = catmullRom (p0[0], p1[0], p2[0], p3[0], f);
@@ -224,22 +265,37 @@ inline void EchoEngine::readDelayCrossfaded (ReadPosition position, float amount
     value.right += (v.right - value.right) * amount;
 }
 
-void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount) noexcept
+void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept
 {
-    if (timeFrames == target.key[0] && swing == target.key[1] && tapCount == target.key[2])
-        return;
-
-    const auto pattern = timeFrames * tapCount * 0.25f;
-
-    for (int i = 0; i < maxTaps; ++i)
+    if (timeFrames != target.key[0] || swing != target.key[1] || tapCount != target.key[2])
     {
-        target.taps[i] = clampPosition (tapOffset (i, swing) * timeFrames);
-        target.mirrors[i] = clampPosition (tapDelay (i, timeFrames, swing, tapCount, pattern));
+        target.key[0] = timeFrames;
+        target.key[1] = swing;
+        target.key[2] = tapCount;
+        target.tapsValid = 0;
+        target.mirrorsValid = 0;
     }
 
-    target.key[0] = timeFrames;
-    target.key[1] = swing;
-    target.key[2] = tapCount;
+    for (auto missing = needed & ~target.tapsValid; missing != 0; missing &= missing - 1)
+    {
+        const auto i = __builtin_ctzll (missing);
+        target.taps[i] = clampPosition (tapOffset (i, swing) * timeFrames);
+    }
+
+    target.tapsValid |= needed;
+
+    if (withMirrors)
+    {
+        const auto pattern = timeFrames * tapCount * 0.25f;
+
+        for (auto missing = needed & ~target.mirrorsValid; missing != 0; missing &= missing - 1)
+        {
+            const auto i = __builtin_ctzll (missing);
+            target.mirrors[i] = clampPosition (tapDelay (i, timeFrames, swing, tapCount, pattern));
+        }
+
+        target.mirrorsValid |= needed;
+    }
 }
 
 void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept
@@ -423,14 +479,32 @@ namespace
         for (int t = 0; t < span; ++t)
         {
             const auto* a = tap.main + 2 * t;
-            auto l = mainFractional ? read (a, tap.mainFraction, 0) : a[0];
-            auto r = mainFractional ? read (a, tap.mainFraction, 1) : a[stereo ? 1 : 0];
+            float l, r;
+
+            if constexpr (mainFractional && stereo)
+            {
+                catmullRomStereo (a, tap.mainFraction, l, r);
+            }
+            else
+            {
+                l = mainFractional ? read (a, tap.mainFraction, 0) : a[0];
+                r = mainFractional ? read (a, tap.mainFraction, 1) : a[stereo ? 1 : 0];
+            }
 
             if constexpr (withMirror)
             {
                 const auto* m = tap.mirror + 2 * t;
-                const auto ml = mirrorFractional ? read (m, tap.mirrorFraction, 0) : m[0];
-                const auto mr = mirrorFractional ? read (m, tap.mirrorFraction, 1) : m[stereo ? 1 : 0];
+                float ml, mr;
+
+                if constexpr (mirrorFractional && stereo)
+                {
+                    catmullRomStereo (m, tap.mirrorFraction, ml, mr);
+                }
+                else
+                {
+                    ml = mirrorFractional ? read (m, tap.mirrorFraction, 0) : m[0];
+                    mr = mirrorFractional ? read (m, tap.mirrorFraction, 1) : m[stereo ? 1 : 0];
+                }
                 l += ml * tap.T * tap.p;
                 r += mr * tap.T * tap.p;
             }
@@ -1016,10 +1090,11 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
 
         // Taps.
         // Tap positions come from the caches, which recompute only when time, swing or tap count move.
-        layoutTaps (layout, timeFrames, s, nc);
+        const auto mirrored = p > 0.0f && T > 0.0f;
+        layoutTaps (layout, timeFrames, s, nc, soundingTaps, mirrored);
 
         if (x > 0.0f)
-            layoutTaps (crossfadeLayout, newFrames, s, nc);
+            layoutTaps (crossfadeLayout, newFrames, s, nc, soundingTaps, mirrored);
 
         const TapContext context { x, T, p, stereo ? g0 : 0.0f, levelNorm, stereo, g0 >= 0.5f && stereo };
         float wetL = 0.0f, wetR = 0.0f;

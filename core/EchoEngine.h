@@ -89,6 +89,7 @@ private:
     {
         ReadPosition taps[maxTaps], mirrors[maxTaps];
         float key[3] { -1.0f, 0.0f, 0.0f };
+        uint64_t tapsValid = 0, mirrorsValid = 0;   // positions computed for the key so far
     };
 
     /** What the tap loop needs of one sample. */
@@ -101,8 +102,11 @@ private:
     ReadPosition clampPosition (float distance) const noexcept;
     Frame readDelay (ReadPosition position, bool stereo) const noexcept;
     void readDelayCrossfaded (ReadPosition position, float amount, bool stereo, Frame& value) const noexcept;
-    void layoutTaps (float timeFrames, float swing, float tapCount) noexcept { layoutTaps (layout, timeFrames, swing, tapCount); }
-    void layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount) noexcept;
+    void layoutTaps (float timeFrames, float swing, float tapCount) noexcept { layoutTaps (layout, timeFrames, swing, tapCount, ~uint64_t { 0 }, true); }
+
+    /** Brings the positions of the `needed` taps (and their mirrors when asked) up to date for
+        the key; while the key moves every sample (a glide) only sounding taps cost anything. */
+    void layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept;
 
     template <bool crossfade, bool mirror>
     void sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept;
