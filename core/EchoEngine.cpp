@@ -377,7 +377,9 @@ void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcep
     {
         auto r = writePosition - position.whole + 16;
         r += r < 0 ? ringLength : (r >= ringLength ? -ringLength : 0);
-        __builtin_prefetch (delay.getFrame (r));
+
+        if (const auto* page = delay.getSlot (r >> tamsel::DelayHistory<1>::pageShift))
+            __builtin_prefetch (page + 2 * (r & tamsel::DelayHistory<1>::pageMask));
     };
 
     for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
