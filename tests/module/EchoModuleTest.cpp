@@ -216,3 +216,40 @@ TEST_F (EchoModule, longNoiseAtFullTailStaysFiniteAndDecays)
     EXPECT_LT (soon, during);
     EXPECT_LT (late, 0.2 * soon);
 }
+
+TEST_F (EchoModule, swingDelaysTheOddIndexedTapsByUpToAnEighthEchoTime)
+{
+    // 48 kHz, a quarter note at 120 BPM (24000 frames), taps 1..4 at full level.
+    // Offsets in echo times: (i + (i odd ? swing / 2 : 0)) / 4 + 1 for i counted from zero.
+    struct Case { float swing; int positions[4]; };
+    const Case cases[] = {
+        { 0.0f, { 24000, 30000, 36000, 42000 } },
+        { 0.5f, { 24000, 31500, 36000, 43500 } },
+        { 1.0f, { 24000, 33000, 36000, 45000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("swing " + juce::String (c.swing));
+        ASSERT_TRUE (host.prepare (48000.0, 512));
+
+        for (int t = 1; t <= 64; ++t)
+            ASSERT_TRUE (host.setParameter ("Echo Tap " + juce::String (t), t <= 4 ? 1.0f : 0.0f));
+
+        ASSERT_TRUE (host.setParameter ("Echo Steps", 3.0f / 63.0f));
+        ASSERT_TRUE (host.setParameter ("Echo Swing", c.swing));
+        ASSERT_TRUE (host.setParameter ("Echo Mix", 0.5f));
+        ASSERT_TRUE (host.setParameter ("Echo Tone", 1.0f));
+
+        const auto out = host.render (impulse (2, 46000));
+
+        // Four taps at level 1: normalised by 1/2; mix 0.5 passes the wet at gain 1.
+        const double peak = 0.5 * toneCoefficient (1.0, 48000.0);
+
+        for (const auto at : c.positions)
+        {
+            EXPECT_NEAR (out.getSample (0, at), peak, 2.0e-5) << at;
+            EXPECT_NEAR (out.getSample (0, at - 1), 0.0, 1.0e-6) << at;
+        }
+    }
+}
