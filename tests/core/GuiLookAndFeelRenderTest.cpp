@@ -309,4 +309,4 @@ TEST_P (GuiRender, iconPairsShowOnTheTopBarBoxes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, GuiRender, ::testing::Values (1.0f, 2.0f),
-                          [] (const auto& info) { return info.param > 1.5f ? std::string ("x2") : std::string ("x1"); });
+                          [] (const auto& scale) { return scale.param > 1.5f ? std::string ("x2") : std::string ("x1"); });

@@ -311,7 +311,9 @@ TEST (LfoWaveform, audioThreadNeverCopiesAHalfWrittenRecord)
             ASSERT_EQ (p, v);
 
         if (w.getChangeCount() > 1)
+        {
             ASSERT_EQ (r.loopStart, juce::roundToInt (v * 100.0f)) << "loop points from another record";
+        }
     }
 
     stop = true;

@@ -94,7 +94,9 @@ TEST (ParameterLayout, versionHintsAndDefaults)
         EXPECT_NEAR (p->getDefaultValue(), d.normalised, 2.0e-5f) << p->getName (100);
         EXPECT_NEAR (p->getValue(), d.normalised, 2.0e-5f) << p->getName (100);
         if (d.text != nullptr)
+        {
             EXPECT_EQ (p->getCurrentValueAsText(), d.text) << p->getName (100);
+        }
     }
 
     auto* time = dynamic_cast<vornel::VornelParameterFloat*> (params[0]);
