@@ -63,6 +63,36 @@ namespace
 
             return peak;
         }
+
+        /** A steady echo of noise, then the effect switched off while it sounds; returns that block. */
+        juce::AudioBuffer<float> switchOffDuringTheEcho()
+        {
+            feedNoise (20, 35, 5);
+            host.setParameter ("DSPBypass", 0.0f);
+
+            juce::AudioBuffer<float> offBlock (2, block);
+            offBlock.clear();
+            host.processBlock (offBlock);
+            return offBlock;
+        }
+
+        /** Feeds noiseBlocks blocks of noise, then silence, totalBlocks blocks in all. */
+        void feedNoise (int noiseBlocks, int totalBlocks, juce::int64 seed)
+        {
+            const auto noise = quillet::host::makeNoise (2, noiseBlocks * block, 0.5f, seed);
+
+            for (int b = 0; b < totalBlocks; ++b)
+            {
+                juce::AudioBuffer<float> buffer (2, block);
+                buffer.clear();
+
+                if (b < noiseBlocks)
+                    for (int ch = 0; ch < 2; ++ch)
+                        buffer.copyFrom (ch, 0, noise, ch, b * block, block);
+
+                host.processBlock (buffer);
+            }
+        }
     };
 }
 
@@ -87,18 +117,8 @@ TEST_F (FrameModule, aStopFadesTheHeldWetOutOverFiveMillisecondsAndClearsTheMemo
     load (true);
 
     // 250 ms of noise while playing, then silence: its echo sounds from 250 ms to 500 ms.
-    const auto noise = quillet::host::makeNoise (2, 12000, 0.5f, 11);
     host.getTransport().playing = true;
-
-    for (int b = 0; b < 30; ++b)
-    {
-        juce::AudioBuffer<float> buffer (2, block);
-        buffer.clear();
-        if (b < 25)
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, noise, ch, b * block, block);
-        host.processBlock (buffer);
-    }
+    feedNoise (25, 30, 11);
 
     // Stop at 300 ms, in the middle of the echo: the held wet output fades over 240 samples
     // (5 ms at 48 kHz), then only the (silent) dry signal is left, and nothing echoes later.
@@ -122,42 +142,17 @@ TEST_F (FrameModule, withoutClearOnStartAStopKeepsTheEcho)
     EXPECT_GT (run (30, false), 0.2f);            // the echo at 250 ms still comes after the stop at ~120 ms
 }
 
-namespace
-{
-    /** A steady echo of noise, then the effect switched off while it sounds; returns that block. */
-    juce::AudioBuffer<float> switchOffDuringTheEcho (quillet::host::PluginHost& host)
-    {
-        const auto noise = quillet::host::makeNoise (2, 20 * block, 0.5f, 5);
-
-        for (int b = 0; b < 35; ++b)
-        {
-            juce::AudioBuffer<float> buffer (2, block);
-            buffer.clear();
-            if (b < 20)
-                for (int ch = 0; ch < 2; ++ch)
-                    buffer.copyFrom (ch, 0, noise, ch, b * block, block);
-            host.processBlock (buffer);
-        }
-
-        host.setParameter ("DSPBypass", 0.0f);
-        juce::AudioBuffer<float> offBlock (2, block);
-        offBlock.clear();
-        host.processBlock (offBlock);
-        return offBlock;
-    }
-}
-
 TEST_F (FrameModule, switchingTheEffectOffWithClearOnBypassResetsWithinTheBlock)
 {
     load (true, true);
-    const auto offBlock = switchOffDuringTheEcho (host);
+    const auto offBlock = switchOffDuringTheEcho();
     EXPECT_EQ (offBlock.getMagnitude (0, block), 0.0f);
 }
 
 TEST_F (FrameModule, switchingTheEffectOffWithoutClearOnBypassFadesTheWetOut)
 {
     load (true, false);
-    const auto offBlock = switchOffDuringTheEcho (host);
+    const auto offBlock = switchOffDuringTheEcho();
     EXPECT_GT (offBlock.getMagnitude (0, 0, 16), 0.01f);
     EXPECT_LT (offBlock.getMagnitude (0, block - 16, 16), offBlock.getMagnitude (0, 0, 16));
 }
