@@ -315,6 +315,30 @@ void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, ui
 }
 
 template <bool crossfade, bool mirror>
+inline EchoEngine::Frame EchoEngine::readTap (int i, const TapContext& c) const noexcept
+{
+    // The tap's read, blended towards the new echo time during a crossfade, plus its
+    // pendulum mirror scaled by the tail.
+    auto R = readDelay (layout.taps[i], c.stereo);
+
+    if constexpr (crossfade)
+        readDelayCrossfaded (crossfadeLayout.taps[i], c.x, c.stereo, R);
+
+    if constexpr (mirror)
+    {
+        auto M = readDelay (layout.mirrors[i], c.stereo);
+
+        if constexpr (crossfade)
+            readDelayCrossfaded (crossfadeLayout.mirrors[i], c.x, c.stereo, M);
+
+        R.left += M.left * c.T * c.p;
+        R.right += M.right * c.T * c.p;
+    }
+
+    return R;
+}
+
+template <bool crossfade, bool mirror>
 void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcept
 {
     // Three passes so the middle one runs four taps at a time: gather each sounding tap's
@@ -330,21 +354,7 @@ void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcep
             const auto i = __builtin_ctzll (bits);
             const auto level = levelCache[i];
             const auto side = panSideRamps[i].getCurrentValue();
-            auto R = readDelay (layout.taps[i], c.stereo);
-
-            if constexpr (crossfade)
-                readDelayCrossfaded (crossfadeLayout.taps[i], c.x, c.stereo, R);
-
-            if constexpr (mirror)
-            {
-                auto M = readDelay (layout.mirrors[i], c.stereo);
-
-                if constexpr (crossfade)
-                    readDelayCrossfaded (crossfadeLayout.mirrors[i], c.x, c.stereo, M);
-
-                R.left += M.left * c.T * c.p;
-                R.right += M.right * c.T * c.p;
-            }
+            const auto R = readTap<crossfade, mirror> (i, c);
 
             const auto mid = (R.left + R.right) * 0.5f;
             const auto shown = level * c.levelNorm;
@@ -390,21 +400,7 @@ void EchoEngine::sumTaps (const TapContext& c, float& wetL, float& wetR) noexcep
         if constexpr (mirror)
             prefetch (layout.mirrors[i]);
 
-        auto R = readDelay (layout.taps[i], c.stereo);
-
-        if constexpr (crossfade)
-            readDelayCrossfaded (crossfadeLayout.taps[i], c.x, c.stereo, R);
-
-        if constexpr (mirror)
-        {
-            auto M = readDelay (layout.mirrors[i], c.stereo);
-
-            if constexpr (crossfade)
-                readDelayCrossfaded (crossfadeLayout.mirrors[i], c.x, c.stereo, M);
-
-            R.left += M.left * c.T * c.p;
-            R.right += M.right * c.T * c.p;
-        }
+        const auto R = readTap<crossfade, mirror> (i, c);
 
         readL[count] = R.left;
         readR[count] = R.right;

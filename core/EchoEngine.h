@@ -109,6 +109,9 @@ private:
     void layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept;
 
     template <bool crossfade, bool mirror>
+    Frame readTap (int tap, const TapContext& context) const noexcept;
+
+    template <bool crossfade, bool mirror>
     void sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept;
 
     /** The values that stay fixed while every control has settled. */
