@@ -21,6 +21,16 @@ int main (int argc, char** argv)
     ::unsetenv ("DISPLAY");
 
     testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    int result = 0;
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    // The temporary home goes with the process.
+    if (const char* home = ::getenv ("HOME"); home != nullptr && juce::String (home).startsWith ("/tmp/quillet-test-home-"))
+        juce::File (home).deleteRecursively();
+
+    return result;
 }
