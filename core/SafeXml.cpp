@@ -17,6 +17,18 @@ namespace
         return text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY");
     }
 
+    // JUCE's parser loops for ever on a processing instruction followed by text inside an
+    // element, and nothing we write has one beyond the leading XML declaration.
+    bool hasProcessingInstructionAfterDeclaration (const juce::String& text)
+    {
+        auto body = text.trimStart();
+
+        if (body.startsWith ("<?xml"))
+            body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+        return body.contains ("<?");
+    }
+
     juce::String readUpTo (const juce::File& file, juce::int64 maximumBytes, bool& tooLarge)
     {
         tooLarge = false;
@@ -36,7 +48,7 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::int64 m
 {
     const auto bytes = text.getNumBytesAsUTF8();
 
-    if ((juce::int64) bytes > maximumBytes || declaresDocumentType (text))
+    if ((juce::int64) bytes > maximumBytes || declaresDocumentType (text) || hasProcessingInstructionAfterDeclaration (text))
         return nullptr;
 
     // JUCE's parser reads past the end of text that ends inside a broken multi-byte sequence.

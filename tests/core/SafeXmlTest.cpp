@@ -14,6 +14,11 @@ TEST (SafeXml, refusesDocumentTypesEntitiesOversizeAndBrokenText)
     EXPECT_EQ (safexml::parse ("<!doctype A SYSTEM \"file:///etc/passwd\"><A/>"), nullptr);
     EXPECT_EQ (safexml::parse ("<A x=\"" + juce::String::repeatedString ("y", 2000) + "\"/>", 1000), nullptr);
 
+    // A processing instruction followed by text inside an element would keep JUCE's parser
+    // going round for ever; only the leading declaration is allowed.
+    EXPECT_EQ (safexml::parse ("<A x=\"1\"><?pi?>text</A>"), nullptr);
+    EXPECT_NE (safexml::parse ("\r\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<A x=\"1\"/>"), nullptr);
+
     // A multi-byte sequence cut short.
     const char broken[] = { '<', 'A', ' ', 'x', '=', '"', (char) 0xE2, (char) 0x82, '"', '/', '>', 0 };
     EXPECT_EQ (safexml::parse (juce::String (juce::CharPointer_UTF8 (broken))), nullptr);
