@@ -24,7 +24,9 @@ file(GLOB_RECURSE QUILLET_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/gui/*.cpp" "${PROJECT_SOURCE_DIR}/gui/*.h"
     "${PROJECT_SOURCE_DIR}/editor/*.cpp" "${PROJECT_SOURCE_DIR}/editor/*.h")
 target_sources(Quillet PRIVATE ${QUILLET_SOURCES})
-target_include_directories(Quillet PUBLIC "${PROJECT_SOURCE_DIR}")
+# Core headers are included by subsystem ("engine/EchoEngine.h"), the rest from the top
+# ("gui/look/VornelLookAndFeel.h").
+target_include_directories(Quillet PUBLIC "${PROJECT_SOURCE_DIR}/core" "${PROJECT_SOURCE_DIR}")
 
 # Embedded typefaces, images and icons.
 file(GLOB QUILLET_RESOURCE_FILES CONFIGURE_DEPENDS
@@ -40,7 +42,7 @@ endif()
 
 # The notifications endpoint is a build setting; it is stored scrambled in the binary.
 # Byte i of the address (taken as raw bytes, so any character survives) is XORed with
-# (i * 37 + 91) mod 256, the key core/ScrambledText.h undoes. Empty: no request is made.
+# (i * 37 + 91) mod 256, the key core/notifications/ScrambledText.h undoes. Empty: no request is made.
 # The tests build processors that would ask the endpoint, so a build with tests may
 # only point at the loopback interface.
 if(QUILLET_BUILD_TESTS AND NOT QUILLET_NOTIFICATIONS_URL STREQUAL ""
@@ -60,7 +62,7 @@ while(_quillet_index LESS _quillet_hex_length)
     string(APPEND QUILLET_SCRAMBLED_URL "${_quillet_scrambled}, ")
     math(EXPR _quillet_index "${_quillet_index} + 2")
 endwhile()
-configure_file("${PROJECT_SOURCE_DIR}/core/NotificationsEndpoint.h.in"
+configure_file("${PROJECT_SOURCE_DIR}/core/notifications/NotificationsEndpoint.h.in"
     "${CMAKE_CURRENT_BINARY_DIR}/generated/NotificationsEndpoint.h" @ONLY)
 target_include_directories(Quillet PUBLIC "${CMAKE_CURRENT_BINARY_DIR}/generated")
 

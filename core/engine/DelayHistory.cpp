@@ -1,6 +1,6 @@
-#include "DelayHistory.h"
+#include "engine/DelayHistory.h"
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "EchoEngine.h"
+#include "engine/EchoEngine.h"
 
 #include <cmath>
 

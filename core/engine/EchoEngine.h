@@ -2,8 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "DelayHistory.h"
-#include "EngineParameters.h"
+#include "engine/DelayHistory.h"
+#include "engine/EngineParameters.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LfoWaveform.h"
+#include "lfo/LfoWaveform.h"
 
 namespace vornel { class VornelParameterFloat; class VornelParameterChoice; class VornelParameterBool; }
 

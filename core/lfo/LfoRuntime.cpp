@@ -1,6 +1,6 @@
-#include "LfoRuntime.h"
+#include "lfo/LfoRuntime.h"
 
-#include "LfoStepTables.h"
+#include "lfo/LfoStepTables.h"
 
 void LfoRuntime::prepare (double newSampleRate) noexcept
 {

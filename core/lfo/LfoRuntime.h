@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LfoWaveform.h"
+#include "lfo/LfoWaveform.h"
 
 /** What the audio thread keeps of one LFO while it runs: its phase, the current
     8-sample segment (value and amount-scaled output with their per-sample steps) and

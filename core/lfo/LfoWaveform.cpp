@@ -1,7 +1,7 @@
-#include "LfoWaveform.h"
+#include "lfo/LfoWaveform.h"
 
-#include "LfoStepTables.h"
-#include "StateMigration.h"
+#include "lfo/LfoStepTables.h"
+#include "state/StateMigration.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 // How the LFOs' outputs move the echo controls: a snapshot of the parameters goes in,
 // the same snapshot offset by every LFO aimed at each destination comes out.
 
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
-#include "LfoDestinations.h"
-#include "NoteValues.h"
+#include "params/LfoDestinations.h"
+#include "params/NoteValues.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "NotificationDocument.h"
+#include "notifications/NotificationDocument.h"
 
-#include "SafeXml.h"
-#include "ScrambledText.h"
+#include "state/SafeXml.h"
+#include "notifications/ScrambledText.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotificationEntry.h"
+#include "notifications/NotificationEntry.h"
 
 namespace vornel
 {

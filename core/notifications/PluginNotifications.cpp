@@ -1,8 +1,8 @@
-#include "PluginNotifications.h"
+#include "notifications/PluginNotifications.h"
 
-#include "NotificationDocument.h"
+#include "notifications/NotificationDocument.h"
 #include "NotificationsEndpoint.h"
-#include "ScrambledText.h"
+#include "notifications/ScrambledText.h"
 
 namespace vornel
 {

@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include "NotificationEntry.h"
-#include "PluginPaths.h"
+#include "notifications/NotificationEntry.h"
+#include "settings/PluginPaths.h"
 
 namespace vornel
 {

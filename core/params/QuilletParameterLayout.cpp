@@ -1,9 +1,9 @@
 // The 155 host parameters, created in the fixed order hosts automate them in.
 
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
-#include "LfoDestinations.h"
-#include "QuilletParameterText.h"
+#include "params/LfoDestinations.h"
+#include "params/QuilletParameterText.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "QuilletParameterText.h"
+#include "params/QuilletParameterText.h"
 
-#include "NoteValues.h"
-#include "VornelParameterBool.h"
+#include "params/NoteValues.h"
+#include "params/VornelParameterBool.h"
 
 namespace quillet::parametertext
 {

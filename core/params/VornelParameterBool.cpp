@@ -1,4 +1,4 @@
-#include "VornelParameterBool.h"
+#include "params/VornelParameterBool.h"
 
 namespace vornel
 {

@@ -1,4 +1,4 @@
-#include "VornelParameterChoice.h"
+#include "params/VornelParameterChoice.h"
 
 namespace vornel
 {

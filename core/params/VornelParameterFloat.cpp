@@ -1,4 +1,4 @@
-#include "VornelParameterFloat.h"
+#include "params/VornelParameterFloat.h"
 
 namespace vornel
 {

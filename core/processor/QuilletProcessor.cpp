@@ -1,10 +1,10 @@
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
-#include "NoteValues.h"
+#include "params/NoteValues.h"
 
-#include "editor/QuilletEditor.h"
-#include "gui/SharedImages.h"
-#include "gui/VornelLookAndFeel.h"
+#include "editor/shell/QuilletEditor.h"
+#include "gui/look/SharedImages.h"
+#include "gui/look/VornelLookAndFeel.h"
 
 QuilletProcessor::QuilletProcessor()
     : juce::AudioProcessor (BusesProperties()

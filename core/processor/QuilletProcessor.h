@@ -1,13 +1,13 @@
 #pragma once
 
-#include "EchoEngine.h"
-#include "LfoBlock.h"
-#include "LfoRuntime.h"
-#include "PluginNotifications.h"
-#include "VornelParameterBool.h"
-#include "VornelParameterChoice.h"
-#include "VornelParameterFloat.h"
-#include "VornelProcessor.h"
+#include "engine/EchoEngine.h"
+#include "lfo/LfoBlock.h"
+#include "lfo/LfoRuntime.h"
+#include "notifications/PluginNotifications.h"
+#include "params/VornelParameterBool.h"
+#include "params/VornelParameterChoice.h"
+#include "params/VornelParameterFloat.h"
+#include "processor/VornelProcessor.h"
 
 namespace vornel { class VornelLookAndFeel; }
 

@@ -2,9 +2,9 @@
 // per block (or once per sub-block while an LFO modulates), publishes the tap meters
 // and the LFO displays, and clips the output when the settings ask for it.
 
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
-#include "NoteValues.h"
+#include "params/NoteValues.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Moving the product settings between the settings files and the processor.
 
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
 void QuilletProcessor::loadSettings()
 {

@@ -1,10 +1,10 @@
 // The tail length the host is told: the farthest the echo can still sound once
 // the input stops, with every LFO pushing the controls towards a longer tail.
 
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
-#include "LfoDestinations.h"
-#include "NoteValues.h"
+#include "params/LfoDestinations.h"
+#include "params/NoteValues.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "VornelProcessor.h"
+#include "processor/VornelProcessor.h"
 
 VornelProcessor::VornelProcessor (const juce::String& productName, const juce::String& makerName)
     : paths (productName, makerName),

@@ -2,7 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "PluginPaths.h"
+#include "settings/PluginPaths.h"
 
 /** The framework's processor base: the answers every product built on it gives the
     plug-in layers (name, buses, programs, MIDI), and the fields they share with

@@ -1,7 +1,7 @@
-#include "PluginPaths.h"
+#include "settings/PluginPaths.h"
 
-#include "Platform.h"
-#include "SafeXml.h"
+#include "platform/Platform.h"
+#include "state/SafeXml.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 // Copy and paste of the parameter state as XML text.
 
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
-#include "StateBlock.h"
+#include "state/StateBlock.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

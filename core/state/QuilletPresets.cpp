@@ -1,10 +1,10 @@
 // Preset files and the "(Init)" preset.
 
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
-#include "PresetFileFormat.h"
-#include "SafeXml.h"
-#include "StateBlock.h"
+#include "state/PresetFileFormat.h"
+#include "state/SafeXml.h"
+#include "state/StateBlock.h"
 
 namespace presetfile = quillet::presetfile;
 

@@ -1,10 +1,10 @@
 // The state element: what it holds, how it is written, and how it is applied,
 // including elements written by older layouts.
 
-#include "QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
-#include "StateBlock.h"
-#include "StateMigration.h"
+#include "state/StateBlock.h"
+#include "state/StateMigration.h"
 
 namespace
 {

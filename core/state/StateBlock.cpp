@@ -1,6 +1,6 @@
-#include "StateBlock.h"
+#include "state/StateBlock.h"
 
-#include "SafeXml.h"
+#include "state/SafeXml.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
-#include "QuilletEditor.h"
+#include "editor/shell/QuilletEditor.h"
 
-#include "core/QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
 QuilletEditor::QuilletEditor (QuilletProcessor& p)
     : juce::GenericAudioProcessorEditor (p)

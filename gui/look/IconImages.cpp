@@ -1,4 +1,4 @@
-#include "IconImages.h"
+#include "gui/look/IconImages.h"
 
 #if QUILLET_HAS_RESOURCES
  #include <QuilletBinaryData.h>

@@ -1,6 +1,6 @@
-#include "KnobStyle.h"
+#include "gui/look/KnobStyle.h"
 
-#include "BrightnessContrast.h"
+#include "gui/look/BrightnessContrast.h"
 
 juce::Colour adjustColourBrightnessContrast (float brightness, float contrast, juce::Colour colour)
 {

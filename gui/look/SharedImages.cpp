@@ -1,4 +1,4 @@
-#include "SharedImages.h"
+#include "gui/look/SharedImages.h"
 
 #if QUILLET_HAS_RESOURCES
  #include <QuilletBinaryData.h>

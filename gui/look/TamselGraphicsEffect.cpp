@@ -1,6 +1,6 @@
-#include "TamselGraphicsEffect.h"
+#include "gui/look/TamselGraphicsEffect.h"
 
-#include "BrightnessContrast.h"
+#include "gui/look/BrightnessContrast.h"
 
 std::array<juce::uint8, 256> makeBrightnessContrastTable (float brightness, float contrast)
 {

@@ -1,6 +1,6 @@
-#include "TamselLookAndFeel.h"
+#include "gui/look/TamselLookAndFeel.h"
 
-#include "Typefaces.h"
+#include "gui/look/Typefaces.h"
 
 namespace tamsel
 {

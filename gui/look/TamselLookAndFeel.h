@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VornelLookAndFeel.h"
+#include "gui/look/VornelLookAndFeel.h"
 
 namespace tamsel
 {

@@ -1,4 +1,4 @@
-#include "Typefaces.h"
+#include "gui/look/Typefaces.h"
 
 #if QUILLET_HAS_RESOURCES
  #include <QuilletBinaryData.h>

@@ -1,6 +1,6 @@
-#include "VornelLookAndFeel.h"
+#include "gui/look/VornelLookAndFeel.h"
 
-#include "Typefaces.h"
+#include "gui/look/Typefaces.h"
 
 #if QUILLET_HAS_RESOURCES
  #include <QuilletBinaryData.h>

@@ -4,7 +4,7 @@
 // processor built once and reused (construction reads settings and builds 155
 // parameters, far too slow to repeat per input).
 
-#include "core/QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,7 +2,7 @@
 // The module test binary exports these symbols, so a loaded plug-in module's heap calls
 // come here too.
 
-#include "support/HeapCount.h"
+#include "HeapCount.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DelayHistory.h"
+#include "engine/DelayHistory.h"
 
 #include <thread>
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/EchoEngine.h"
-#include "core/EchoReference.h"
+#include "engine/EchoEngine.h"
+#include "EchoReference.h"
 
 #include <random>
 

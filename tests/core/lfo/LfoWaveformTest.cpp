@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/LfoRuntime.h"
-#include "core/LfoWaveform.h"
+#include "lfo/LfoRuntime.h"
+#include "lfo/LfoWaveform.h"
 
 #include <thread>
 

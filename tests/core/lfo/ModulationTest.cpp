@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/LfoDestinations.h"
-#include "core/QuilletProcessor.h"
+#include "params/LfoDestinations.h"
+#include "processor/QuilletProcessor.h"
 
 namespace
 {

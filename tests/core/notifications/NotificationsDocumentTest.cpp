@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/NotificationDocument.h"
+#include "notifications/NotificationDocument.h"
 
 using vornel::NotificationDocument::compareVersions;
 using vornel::NotificationDocument::parse;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/NotificationDocument.h"
-#include "core/PluginNotifications.h"
+#include "notifications/NotificationDocument.h"
+#include "notifications/PluginNotifications.h"
 #include "NotificationsEndpoint.h"
 #include "NotificationsTestServer.h"
 

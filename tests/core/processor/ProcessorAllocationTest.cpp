@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 #include "support/HeapCount.h"
 
 #include <random>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 #include "support/TestHome.h"
 
 using namespace quillet::test;

@@ -4,7 +4,7 @@
 
 #include "StateTestSupport.h"
 
-#include "core/PresetFileFormat.h"
+#include "state/PresetFileFormat.h"
 
 #include <sys/stat.h>
 

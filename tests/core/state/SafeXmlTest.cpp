@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/SafeXml.h"
+#include "state/SafeXml.h"
 
 using namespace vornel;
 

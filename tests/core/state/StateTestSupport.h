@@ -2,7 +2,7 @@
 
 // Helpers shared by the state, preset and clipboard tests.
 
-#include "core/QuilletProcessor.h"
+#include "processor/QuilletProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

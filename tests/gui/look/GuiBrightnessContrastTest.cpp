@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/TamselGraphicsEffect.h"
+#include "gui/look/TamselGraphicsEffect.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/KnobStyle.h"
+#include "gui/look/KnobStyle.h"
 
 namespace
 {

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiRenderHelpers.h"
+#include "gui/GuiRenderHelpers.h"
 
-#include "gui/IconImages.h"
-#include "gui/SharedImages.h"
-#include "gui/TamselLookAndFeel.h"
-#include "gui/VornelLookAndFeel.h"
+#include "gui/look/IconImages.h"
+#include "gui/look/SharedImages.h"
+#include "gui/look/TamselLookAndFeel.h"
+#include "gui/look/VornelLookAndFeel.h"
 
 using guitest::countNear;
 using guitest::hex;

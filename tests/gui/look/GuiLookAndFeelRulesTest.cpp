@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "GuiRenderHelpers.h"
+#include "gui/GuiRenderHelpers.h"
 
-#include "gui/TamselLookAndFeel.h"
-#include "gui/VornelLookAndFeel.h"
+#include "gui/look/TamselLookAndFeel.h"
+#include "gui/look/VornelLookAndFeel.h"
 
 TEST (GuiLookAndFeelRules, colourTableEntries)
 {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/QuilletProcessor.h"
-#include "gui/IconImages.h"
-#include "gui/SharedImages.h"
-#include "gui/VornelLookAndFeel.h"
+#include "processor/QuilletProcessor.h"
+#include "gui/look/IconImages.h"
+#include "gui/look/SharedImages.h"
+#include "gui/look/VornelLookAndFeel.h"
 
 TEST (GuiProcessorResources, headlessProcessorLoadsTypefacesAndBackground)
 {

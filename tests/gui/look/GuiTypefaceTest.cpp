@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/TamselLookAndFeel.h"
-#include "gui/Typefaces.h"
-#include "gui/VornelLookAndFeel.h"
+#include "gui/look/TamselLookAndFeel.h"
+#include "gui/look/Typefaces.h"
+#include "gui/look/VornelLookAndFeel.h"
 
 namespace
 {
