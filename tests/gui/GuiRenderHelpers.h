@@ -3,8 +3,12 @@
 // Offscreen rendering for the look tests: components and look-and-feel calls are painted into a
 // juce::Image at a chosen scale (no display), and each render is saved as a PNG in the build tree
 // (test-renders beside the test binary, or $QUILLET_TEST_RENDER_DIR) for a person to look at.
+// Reference renders are committed PNGs in tests/gui/references; QUILLET_UPDATE_REFERENCES=1
+// rewrites them from the current renders instead of comparing.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -39,6 +43,61 @@ inline void saveRender (const juce::Image& image, const juce::String& name)
 
     if (out.openedOk())
         juce::PNGImageFormat().writeImageToStream (flat, out);
+}
+
+/** Compares a render with its committed reference PNG: every channel of every pixel within
+    `tolerance`, allowing `maxDifferentFraction` of the pixels (antialiasing) to differ more.
+    With QUILLET_UPDATE_REFERENCES=1 the reference is written from the render and the check passes.
+    The render is also saved to the render folder under the same name. */
+inline ::testing::AssertionResult matchesReference (const juce::Image& image, const juce::String& name,
+                                                    int tolerance = 6, double maxDifferentFraction = 0.002)
+{
+    saveRender (image, name);
+
+    const auto reference = juce::File (QUILLET_TEST_REFERENCE_DIR).getChildFile (name + ".png");
+
+    if (juce::SystemStats::getEnvironmentVariable ("QUILLET_UPDATE_REFERENCES", {}) == "1")
+    {
+        reference.getParentDirectory().createDirectory();
+        reference.deleteFile();
+        juce::FileOutputStream out (reference);
+        juce::PNGImageFormat().writeImageToStream (image.convertedToFormat (juce::Image::ARGB), out);
+        return ::testing::AssertionSuccess() << "reference rewritten";
+    }
+
+    const auto expected = juce::ImageFileFormat::loadFrom (reference);
+
+    if (! expected.isValid())
+        return ::testing::AssertionFailure() << "no reference " << reference.getFullPathName()
+                                             << " (run with QUILLET_UPDATE_REFERENCES=1 to make it)";
+
+    if (expected.getWidth() != image.getWidth() || expected.getHeight() != image.getHeight())
+        return ::testing::AssertionFailure() << name << ": size " << image.getWidth() << "x" << image.getHeight()
+                                             << ", reference " << expected.getWidth() << "x" << expected.getHeight();
+
+    int different = 0, worst = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto a = image.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+            const auto d = juce::jmax (std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                       std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+            worst = juce::jmax (worst, d);
+
+            if (d > tolerance)
+                ++different;
+        }
+    }
+
+    const auto allowed = (int) (maxDifferentFraction * image.getWidth() * image.getHeight());
+
+    if (different > allowed)
+        return ::testing::AssertionFailure() << name << ": " << different << " pixels differ by more than "
+                                             << tolerance << " (allowed " << allowed << ", worst " << worst << ")";
+
+    return ::testing::AssertionSuccess();
 }
 
 /** Paints with a scale transform into a fresh image of (w, h) design pixels times the scale. */
