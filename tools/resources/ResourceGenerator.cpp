@@ -192,6 +192,19 @@ void paintMenu (juce::Graphics& g, float w, float h, juce::Colour colour)
     juce::ignoreUnused (h);
 }
 
+//==============================================================================
+// The controls' lock indicator: a closed padlock in translucent white, 26 x 26, shown at 13 x 13.
+void paintPadlock (juce::Graphics& g, float, float)
+{
+    g.setColour (juce::Colour (0xa6ffffff));
+    g.fillRoundedRectangle (5.0f, 11.0f, 16.0f, 13.0f, 2.0f);
+
+    juce::Path shackle;
+    shackle.addCentredArc (13.0f, 11.0f, 6.0f, 8.0f, 0.0f, -juce::MathConstants<float>::halfPi,
+                           juce::MathConstants<float>::halfPi, true);
+    g.strokePath (shackle, juce::PathStrokeType (2.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
 using IconPainter = void (*) (juce::Graphics&, float, float, juce::Colour);
 
 struct Icon
@@ -233,6 +246,8 @@ int main (int argc, char** argv)
 
     bool ok = writePng (paintImage (960, 920, juce::Image::RGB, paintBackground),
                         folder.getChildFile ("background.png"));
+
+    ok = writePng (paintImage (26, 26, juce::Image::ARGB, paintPadlock), folder.getChildFile ("lock.png")) && ok;
 
     for (const auto& icon : icons)
     {
