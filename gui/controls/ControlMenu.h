@@ -28,3 +28,10 @@ namespace vornel
     (left, middle or none) a right-button press. Keys are kept. */
 juce::ModifierKeys withSwappedMouseButtons (juce::ModifierKeys mods) noexcept;
 } // namespace vornel
+
+namespace vornel
+{
+/** A button or box press that asks for the context menu: the right button or ctrl held,
+    on every platform. */
+inline bool isMenuClick (juce::ModifierKeys mods) noexcept { return mods.isRightButtonDown() || mods.isCtrlDown(); }
+} // namespace vornel

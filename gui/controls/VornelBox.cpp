@@ -139,7 +139,7 @@ void VornelBox::mouseDown (const juce::MouseEvent& e)
 {
     const auto mods = juce::ModifierKeys::getCurrentModifiers();
 
-    if (mods.isPopupMenu() && lockEnabled)
+    if (isMenuClick (mods) && lockEnabled)
     {
         rebuildContextMenu();
         showControlMenu (*this, menu, [safe = juce::Component::SafePointer<VornelBox> (this)] (int result)

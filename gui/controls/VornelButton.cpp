@@ -172,7 +172,7 @@ void VornelButton::mouseDown (const juce::MouseEvent& e)
     if (swapMouseButtons)
         mods = withSwappedMouseButtons (mods);
 
-    if (mods.isPopupMenu())
+    if (isMenuClick (mods))
     {
         // A menu click never clicks or toggles the button.
         if (lockEnabled)
@@ -191,7 +191,7 @@ void VornelButton::mouseUp (const juce::MouseEvent& e)
 {
     const auto mods = juce::ModifierKeys::getCurrentModifiers();
 
-    if (! mods.isPopupMenu() && ! getClickingTogglesState())
+    if (! isMenuClick (mods) && ! getClickingTogglesState())
         startTimer (releaseHoldMs);
 
     juce::ImageButton::mouseUp (e);
