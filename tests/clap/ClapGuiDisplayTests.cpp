@@ -61,6 +61,38 @@ namespace
     }
 }
 
+/** The host's own top-level X window on the display the test runs under. */
+struct HostWindow
+{
+    explicit HostWindow (const char* displayName)
+        : display (XOpenDisplay (displayName))
+    {
+        if (display == nullptr)
+            return;
+
+        previousHandler = XSetErrorHandler (countXError);
+        const auto screen = DefaultScreen (display);
+        window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 800, 700, 0,
+                                      BlackPixel (display, screen), WhitePixel (display, screen));
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    ~HostWindow()
+    {
+        if (display == nullptr)
+            return;
+
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+        XSetErrorHandler (previousHandler);
+    }
+
+    Display* display = nullptr;
+    Window window = 0;
+    XErrorHandler previousHandler = nullptr;
+};
+
 class ClapGuiDisplay : public testing::TestWithParam<bool> {};
 
 // With the host's loop (fd support) and without it (JUCE's own message thread serves the window).
@@ -76,15 +108,10 @@ TEST_P (ClapGuiDisplay, TheEditorEmbedsInTheHostsWindowAndLeavesIt)
     // The module opens its X connection when its first instance starts.
     ::setenv ("DISPLAY", displayName, 1);
 
-    Display* display = XOpenDisplay (displayName);
-    ASSERT_NE (display, nullptr);
-    const auto previousHandler = XSetErrorHandler (countXError);
-
-    const auto screen = DefaultScreen (display);
-    const auto parent = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 800, 700, 0,
-                                             BlackPixel (display, screen), WhitePixel (display, screen));
-    XMapWindow (display, parent);
-    XSync (display, False);
+    HostWindow hostWindow (displayName);
+    ASSERT_NE (hostWindow.display, nullptr);
+    auto* display = hostWindow.display;
+    const auto parent = hostWindow.window;
 
     {
         ClapTestHost::Options options;
@@ -100,8 +127,8 @@ TEST_P (ClapGuiDisplay, TheEditorEmbedsInTheHostsWindowAndLeavesIt)
 
         uint32_t width = 0, height = 0;
         ASSERT_TRUE (gui->get_size (clap.plugin, &width, &height));
-        EXPECT_GT (width, 100u);
-        EXPECT_GT (height, 100u);
+        EXPECT_EQ (width, 480u) << "the stored scale is 1";
+        EXPECT_EQ (height, 460u);
 
         clap_window_t window {};
         window.api = CLAP_WINDOW_API_X11;
@@ -129,10 +156,57 @@ TEST_P (ClapGuiDisplay, TheEditorEmbedsInTheHostsWindowAndLeavesIt)
         EXPECT_FALSE (gui->get_size (clap.plugin, &width, &height));
     }
 
-    XDestroyWindow (display, parent);
-    XCloseDisplay (display);
-    XSetErrorHandler (previousHandler);
     std::cout << "X errors reported to the host: " << xErrors << std::endl;
+}
+
+// Fifty windows opened in the host's and closed again leave no window and no thread behind.
+TEST_P (ClapGuiDisplay, FiftyOpensAndClosesLeaveNothingBehind)
+{
+    const char* displayName = std::getenv ("QUILLET_X11_DISPLAY");
+
+    if (displayName == nullptr || *displayName == 0)
+        GTEST_SKIP() << "runs under Xvfb only";
+
+    ::setenv ("DISPLAY", displayName, 1);
+    HostWindow hostWindow (displayName);
+    ASSERT_NE (hostWindow.display, nullptr);
+    auto* display = hostWindow.display;
+    const auto parent = hostWindow.window;
+
+    {
+        ClapTestHost::Options options;
+        options.offerFdSupport = GetParam();
+        options.offerTimerSupport = GetParam();
+        ClapTestHost clap (builtModule(), options);
+        ASSERT_TRUE (clap.create());
+        const auto* gui = clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+        ASSERT_NE (gui, nullptr);
+
+        // One round first, so the module's own threads are already running.
+        auto openAndClose = [&]
+        {
+            ASSERT_TRUE (gui->create (clap.plugin, CLAP_WINDOW_API_X11, false));
+            clap_window_t window {};
+            window.api = CLAP_WINDOW_API_X11;
+            window.x11 = parent;
+            ASSERT_TRUE (gui->set_parent (clap.plugin, &window));
+            EXPECT_TRUE (gui->show (clap.plugin));
+            runHostLoop (clap, 10);
+            gui->destroy (clap.plugin);
+        };
+
+        openAndClose();
+        runHostLoop (clap, 200);
+        const auto threads = juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+
+        for (int i = 0; i < 50; ++i)
+            openAndClose();
+
+        runHostLoop (clap, 300);
+        XSync (display, False);
+        EXPECT_EQ (childCount (display, parent), 0u);
+        EXPECT_LE (juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories), threads);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Loops, ClapGuiDisplay, testing::Values (true, false),

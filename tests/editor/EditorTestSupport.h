@@ -1,13 +1,16 @@
 #pragma once
 
-// Shared pieces of the editor tests: a processor built with notices off, a log of what the
+// Shared pieces of the editor tests: a processor built with notices off (or over stored settings), a log of what the
 // host would see (gestures and writes), and hand-built mouse events for simulated strokes.
 
 #include <gtest/gtest.h>
 
+#include "editor/shell/QuilletEditor.h"
+#include "editor/shell/QuilletPluginWindow.h"
 #include "processor/QuilletProcessor.h"
 #include "settings/PluginPaths.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -176,4 +179,74 @@ bool pumpUntil (Condition condition, int timeoutMs = 5000)
 
     return true;
 }
+
+/** Runs the message loop for a while (for checks that something does NOT happen). */
+inline void pumpFor (int milliseconds)
+{
+    pumpUntil ([] { return false; }, milliseconds);
+}
+
+/** What a test stores before it builds the processor. */
+struct StoredSettings
+{
+    double windowScale = 1.0;
+    bool accelerate = false;
+};
+
+/** Writes the settings a processor reads when it is built. Message thread. */
+inline void storeSettings (const StoredSettings& settings)
+{
+    PluginPaths paths ("Quillet", "Corvane");
+    paths.loadGlobalSettings();
+    paths.setGlobalInt (PluginPaths::noticesKey, 0);
+    paths.setGlobalInt ("QZ-AccelerateGUI", settings.accelerate ? 1 : 0);
+    paths.saveGlobalSettings();
+
+    paths.loadProductSettings();
+    paths.setProductDouble ("WindowSize", settings.windowScale);
+    paths.saveProductSettings();
+}
+
+inline juce::File productSettingsFile()
+{
+    return juce::File (PluginPaths ("Quillet", "Corvane").productSettingsFile());
+}
+
+/** The stored "WindowSize" as a fresh reader sees it. */
+inline double storedWindowScale()
+{
+    PluginPaths paths ("Quillet", "Corvane");
+    paths.loadProductSettings();
+    return paths.getProductDouble ("WindowSize", -1.0);
+}
+
+/** A processor built over the given settings, and its editor as the host asks for it. */
+struct EditorFixture
+{
+    explicit EditorFixture (const StoredSettings& settings = {})
+    {
+        storeSettings (settings);
+        processor = std::make_unique<QuilletProcessor>();
+    }
+
+    ~EditorFixture()
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    QuilletEditor& openEditor()
+    {
+        editor.reset (dynamic_cast<QuilletEditor*> (processor->createEditorIfNeeded()));
+        return *editor;
+    }
+
+    void closeEditor()
+    {
+        editor.reset();
+    }
+
+    std::unique_ptr<QuilletProcessor> processor;
+    std::unique_ptr<QuilletEditor> editor;
+};
 } // namespace editortest

@@ -18,7 +18,11 @@ int main (int argc, char** argv)
         ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
     }
 
-    ::unsetenv ("DISPLAY");
+    // Only the window tests that run under Xvfb get a display, handed over in their own variable.
+    if (const char* display = ::getenv ("QUILLET_WINDOW_DISPLAY"); display != nullptr && *display != 0)
+        ::setenv ("DISPLAY", display, 1);
+    else
+        ::unsetenv ("DISPLAY");
 
     testing::InitGoogleTest (&argc, argv);
     int result = 0;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include "gui/look/TamselGraphicsEffect.h"
+
+class QuilletProcessor;
+class QuilletEditor;
+
+/** The plug-in's whole user interface, always 480 x 460 in its own coordinates and scaled by the
+    editor's transform. It owns every control of the window and is the one listener through which
+    user actions reach the processor; a 55 ms timer reads the processor back into the controls.
+    It keeps the locked parameters of the controls and of the processor in step and switches
+    between the CTRL page and the three LFO pages. Message thread only.
+*/
+class QuilletPluginWindow : public juce::Component,
+                            public juce::MultiTimer,
+                            public juce::ActionListener,
+                            public juce::OpenGLRenderer
+{
+public:
+    static constexpr int refreshTimer = 0;
+    static constexpr int lockDisplayTimer = 1;
+    static constexpr int lockDisplayDelayMs = 1000;
+
+    /** Builds the top bar and starts the refresh. Allocates. */
+    QuilletPluginWindow (QuilletProcessor& processor, QuilletEditor& editor);
+    ~QuilletPluginWindow() override;
+
+    void paint (juce::Graphics&) override;
+
+    /** Timer 0: the refresh tick; timer 1: the lock display one second after opening. */
+    void timerCallback (int timerID) override;
+
+    /** The widgets' lock messages: "LockParameterUpdate", "LockParameterAll", "unLockParameterAll". */
+    void actionListenerCallback (const juce::String& message) override;
+
+    void newOpenGLContextCreated() override {}
+    void renderOpenGL() override {}
+    void openGLContextClosing() override {}
+
+    //==============================================================================
+    /** Shows page 0 (CTRL) or 1..3 (the LFO pages); other values are clamped. */
+    void setControlPage (int page);
+    /** The page shown: -1 before the first setControlPage, then 0..3. */
+    int getCurrentPage() const noexcept { return currentPage; }
+
+    /** Shows the processor's locked parameters in the controls and caches the lock text. */
+    void refreshLockDisplay();
+    bool isParameterLocked (const juce::AudioProcessorParameter& parameter) const;
+    /** Changes the list only; the lock text follows when the caller joins it. */
+    void setParameterLocked (const juce::AudioProcessorParameter& parameter, bool lock);
+    /** Every parameter but the bypass, or none; updates the text and the display. */
+    void setAllParametersLocked (bool lock);
+    /** The lock choice of every control goes into the list ("LockParameterUpdate"). */
+    void syncLocksFromControls();
+    /** Locks or unlocks the tap count, the steps, every tap level and every pan flip together. */
+    void setTapPatternLocked (bool lock);
+
+    /** "Echo Tap Count" is locked. */
+    bool isTapCountLocked() const;
+    /** The tap count, the steps, all 64 tap levels and all 64 pan flips are locked. */
+    bool isTapPatternLocked() const;
+
+    /** Rebuilds the brightness/contrast effect from the processor's settings, installs or removes it. */
+    void updateBrightnessContrast();
+    const TamselGraphicsEffect& getBrightnessContrastEffect() const noexcept { return brightnessContrast; }
+
+    /** The optional accelerated drawing; attached to the editor when "QZ-AccelerateGUI" is on. */
+    juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
+
+    /** The locked parameter text as the last lock display showed it. */
+    const juce::String& getLockTextCache() const noexcept { return lockTextCache; }
+
+private:
+    void buildTopBar();
+    void refresh();
+    void writeLockText (const juce::StringArray& names);
+
+    juce::OpenGLContext openGLContext;
+    juce::ImageComponent background;
+    TamselGraphicsEffect brightnessContrast;
+    juce::String lockTextCache;
+    juce::Label nameLabel;
+    std::unique_ptr<juce::Drawable> logo;
+    int currentPage = -1;
+    QuilletProcessor& processor;
+    QuilletEditor& editor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilletPluginWindow)
+};

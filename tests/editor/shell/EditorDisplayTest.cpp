@@ -1,0 +1,90 @@
+// The editor on a real display: its own window on the desktop at the stored scale's size, with
+// and without accelerated drawing, opened and closed many times. Runs under Xvfb only (ctest
+// hands the display over in QUILLET_WINDOW_DISPLAY); without a display the tests skip.
+
+#include "editor/EditorTestSupport.h"
+
+#include <X11/Xlib.h>
+
+using namespace editortest;
+
+namespace
+{
+    bool hasDisplay()
+    {
+        return std::getenv ("DISPLAY") != nullptr;
+    }
+
+    int threadCount()
+    {
+        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    }
+
+    // Like a desktop host, the test keeps X errors from ending the process: without a window
+    // manager the server lacks some of the atoms that window code asks for.
+    int ignoreXError (Display*, XErrorEvent*) { return 0; }
+
+    void showOnDesktop (QuilletEditor& editor)
+    {
+        XSetErrorHandler (ignoreXError);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        pumpUntil ([&] { return editor.isShowing(); }, 2000);
+    }
+}
+
+TEST (EditorDisplay, opensOnTheDesktopAtTheStoredScalesSize)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "runs under Xvfb only";
+
+    struct Case { double scale; int width, height; };
+    for (const auto c : { Case { 1.0, 480, 460 }, Case { 0.75, 360, 345 }, Case { 2.0, 960, 920 } })
+    {
+        EditorFixture f ({ c.scale });
+        auto& editor = f.openEditor();
+        showOnDesktop (editor);
+
+        auto* peer = editor.getPeer();
+        ASSERT_NE (peer, nullptr);
+        EXPECT_EQ (peer->getBounds().getWidth(), c.width);
+        EXPECT_EQ (peer->getBounds().getHeight(), c.height);
+        EXPECT_TRUE (editor.getWindow().isShowing());
+    }
+}
+
+TEST (EditorDisplay, fiftyOpensAndClosesLeaveNoWindowThreadOrTimerBehind)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "runs under Xvfb only";
+
+    for (const bool accelerate : { false, true })
+    {
+        EditorFixture f ({ 1.0, accelerate });
+        const auto desktopComponents = juce::Desktop::getInstance().getNumComponents();
+
+        // The first window starts the threads that stay (the GL driver's workers among them).
+        showOnDesktop (f.openEditor());
+        pumpFor (300);
+        f.closeEditor();
+        pumpFor (300);
+        const auto threads = threadCount();
+
+        for (int i = 0; i < 50; ++i)
+        {
+            auto& editor = f.openEditor();
+            showOnDesktop (editor);
+            EXPECT_EQ (editor.getWindow().getOpenGLContext().getTargetComponent(), accelerate ? &editor : nullptr);
+            f.closeEditor();
+        }
+
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents) << accelerate;
+        EXPECT_TRUE (pumpUntil ([&] { return threadCount() <= threads; }, 5000))
+            << "threads left: " << threadCount() - threads << (accelerate ? " (accelerated)" : "");
+
+        // A timer left behind by a closed editor would save the settings again.
+        ASSERT_TRUE (productSettingsFile().deleteFile());
+        pumpFor (1700);
+        EXPECT_FALSE (productSettingsFile().existsAsFile()) << accelerate;
+    }
+}
