@@ -27,6 +27,13 @@ QuilletProcessor::~QuilletProcessor()
     lookAndFeel.reset();
 }
 
+void QuilletProcessor::notifyWaveformEdited()
+{
+    // Told at once rather than through a posted message: the format layers coalesce the notices
+    // themselves, and a message queue that a plug-in layer has shut down would drop a posted one.
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 juce::AudioProcessorEditor* QuilletProcessor::createEditor()
 {
     return new QuilletEditor (*this);

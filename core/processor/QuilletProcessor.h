@@ -106,6 +106,11 @@ public:
         false when the text is refused. Message thread. */
     bool applyStateText (const juce::String& text);
 
+    /** Called after the window edits an LFO waveform, its loop points or its shape: edits that
+        are no parameter, so the host is told that the state changed and offers to save them.
+        Message thread. */
+    void notifyWaveformEdited();
+
     void copyStateToClipboard() const;
     void pasteStateFromClipboard();
 

@@ -7,6 +7,8 @@
 #include "../ClapTestHost.h"
 
 #include "formats/clap/QuilletClapPlugin.h"
+#include "editor/lfo/LfoWaveformBinding.h"
+#include "processor/QuilletProcessor.h"
 
 extern "C" const clap_plugin_entry_t clap_entry;
 
@@ -159,6 +161,25 @@ TEST (ClapLayer, ChangesOutsideTheParametersMarkTheStateDirty)
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
     clap.runCallbacks();
     EXPECT_GT (clap.rescans, rescansBefore);
+    EXPECT_EQ (clap.dirtyMarks, 1);
+}
+
+TEST (ClapLayer, ADrawnWaveformMarksTheStateDirty)
+{
+    ClapTestHost clap (linkedModule());
+    ASSERT_TRUE (clap.create());
+    auto* processor = dynamic_cast<QuilletProcessor*> (&processorOf (clap));
+    ASSERT_NE (processor, nullptr);
+
+    // A stroke in the window's waveform editor: no parameter moves, yet the song must be saved.
+    LfoWaveformEditor editor;
+    editor.setSize (336, 176);
+    LfoWaveformBinding binding (*processor, 1, editor);
+    binding.drawPoints (20, 0.5f, 40, -0.5f);
+    binding.drawPoints (40, -0.5f, 60, 0.25f);
+
+    ASSERT_GT (clap.callbackRequests, 0) << "the host is asked for its main thread";
+    clap.runCallbacks();
     EXPECT_EQ (clap.dirtyMarks, 1);
 }
 
