@@ -29,7 +29,7 @@ juce::String lockName (const juce::AudioProcessorParameter& parameter)
 } // namespace
 
 QuilletPluginWindow::QuilletPluginWindow (QuilletProcessor& p, QuilletEditor& e)
-    : processor (p), editor (e)
+    : tapPattern (p), tapCountControl (p), processor (p), editor (e)
 {
     openGLContext.setRenderer (this);
     openGLContext.setMultisamplingEnabled (true);
@@ -43,10 +43,7 @@ QuilletPluginWindow::QuilletPluginWindow (QuilletProcessor& p, QuilletEditor& e)
     setOpaque (true);
 
     buildTopBar();
-
-    // The echo panel's builder shows the stored page and schedules the delayed lock display.
-    setControlPage (processor.controlPage.load());
-    startTimer (lockDisplayTimer, lockDisplayDelayMs);
+    buildEchoPanel();
 
     startTimer (refreshTimer, processor.guiRefreshIntervalMs);
 
@@ -113,9 +110,27 @@ void QuilletPluginWindow::refresh()
     if (lockTextCache != processor.getLockedParameterText())
         refreshLockDisplay();
 
+    for (auto* knob : knobList)
+        knob->syncFromParameter();
+
+    for (auto* toggle : toggleList)
+        toggle->syncFromParameter();
+
+    applyPendulumDimming();
+    tapCountControl.refresh();
+    tapPattern.refreshFromProcessor();
+
+    if (const auto sync = processor.echoSync->getValue() >= 0.5f; sync != lastSyncState)
+    {
+        lastSyncState = sync;
+        timeKnob.repaint();
+    }
+
     // A state restore may have changed the page.
     if (const auto page = processor.controlPage.load(); page != currentPage)
         setControlPage (page);
+
+    refreshEchoPanel();
 }
 
 void QuilletPluginWindow::setControlPage (int page)
@@ -123,6 +138,14 @@ void QuilletPluginWindow::setControlPage (int page)
     const auto p = juce::jlimit (0, 3, page);
     currentPage = p;
     processor.controlPage.exchange (p);
+
+    for (auto* knob : echoKnobs)
+        knob->setVisible (p == 0);
+
+    for (auto* label : labelList)
+        label->setVisible (p == 0);
+
+    syncOrb.setVisible (p == 0);
     repaint();
 }
 
@@ -130,11 +153,21 @@ void QuilletPluginWindow::setControlPage (int page)
 void QuilletPluginWindow::actionListenerCallback (const juce::String& message)
 {
     if (message == "LockParameterUpdate")
+    {
         syncLocksFromControls();
-    else if (message == "LockParameterAll")
-        setAllParametersLocked (true);
-    else if (message == "unLockParameterAll")
-        setAllParametersLocked (false);
+    }
+    else if (message == "LockParameterAll" || message == "unLockParameterAll")
+    {
+        const auto lock = message == "LockParameterAll";
+
+        for (auto* knob : knobList)
+            knob->setLocked (lock);
+
+        for (auto* toggle : toggleList)
+            toggle->setLocked (lock);
+
+        setAllParametersLocked (lock);
+    }
 }
 
 bool QuilletPluginWindow::isParameterLocked (const juce::AudioProcessorParameter& parameter) const
@@ -162,8 +195,27 @@ void QuilletPluginWindow::writeLockText (const juce::StringArray& names)
 
 void QuilletPluginWindow::syncLocksFromControls()
 {
-    // Parameters without a control here keep their places in the list.
-    writeLockText (processor.getLockedParameterNames());
+    // Parameters without a control here keep their places in the list; the re-added names move
+    // to the end in control order.
+    auto names = processor.getLockedParameterNames();
+    auto update = [&names] (juce::AudioProcessorParameter* parameter, bool locked)
+    {
+        if (parameter == nullptr)
+            return;
+
+        names.removeString (lockName (*parameter));
+
+        if (locked)
+            names.add (lockName (*parameter));
+    };
+
+    for (auto* knob : knobList)
+        update (knob->getParameter(), knob->isLocked());
+
+    for (auto* toggle : toggleList)
+        update (toggle->getParameter(), toggle->isLocked());
+
+    writeLockText (names);
 }
 
 void QuilletPluginWindow::setAllParametersLocked (bool lock)
@@ -211,6 +263,20 @@ bool QuilletPluginWindow::isTapPatternLocked() const
 
 void QuilletPluginWindow::refreshLockDisplay()
 {
+    const auto names = processor.getLockedParameterNames();
+    auto locked = [&names] (const juce::AudioProcessorParameter& parameter) { return names.contains (lockName (parameter)); };
+
+    tapCountControl.setEnabled (! isTapCountLocked());
+    patternLockButton.setToggleState (isTapPatternLocked(), juce::dontSendNotification);
+
+    for (auto* knob : knobList)
+        if (auto* parameter = knob->getParameter())
+            knob->setLocked (locked (*parameter));
+
+    for (auto* toggle : toggleList)
+        if (auto* parameter = toggle->getParameter())
+            toggle->setLocked (locked (*parameter));
+
     lockTextCache = processor.getLockedParameterText();
 }
 

@@ -3,6 +3,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include "editor/controls/FxLockIconButton.h"
+#include "editor/controls/FxModulatedVornelKnob.h"
+#include "editor/controls/FxRandomIconButton.h"
+#include "editor/controls/OrbStyleSyncButton.h"
+#include "editor/controls/ParameterToggleButton.h"
+#include "editor/controls/TapCountControl.h"
+#include "editor/controls/TapPattern.h"
+#include "gui/controls/VornelLabel.h"
 #include "gui/look/TamselGraphicsEffect.h"
 
 class QuilletProcessor;
@@ -16,6 +24,8 @@ class QuilletEditor;
 */
 class QuilletPluginWindow : public juce::Component,
                             public juce::MultiTimer,
+                            public juce::Slider::Listener,
+                            public juce::Button::Listener,
                             public juce::ActionListener,
                             public juce::OpenGLRenderer
 {
@@ -32,6 +42,14 @@ public:
 
     /** Timer 0: the refresh tick; timer 1: the lock display one second after opening. */
     void timerCallback (int timerID) override;
+
+    /** A bound knob's move, drag start and drag end: the write and the gesture around it. */
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+
+    /** A bound toggle's click: one gesture around a write of 1 or 0. */
+    void buttonClicked (juce::Button*) override;
 
     /** The widgets' lock messages: "LockParameterUpdate", "LockParameterAll", "unLockParameterAll". */
     void actionListenerCallback (const juce::String& message) override;
@@ -70,12 +88,36 @@ public:
     /** The optional accelerated drawing; attached to the editor when "QZ-AccelerateGUI" is on. */
     juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
 
+    //==============================================================================
+    /** The echo panel's controls. The knobs and labels in panel order: TIME, SWING, TAIL, TONE,
+        DUCKING, MIX. */
+    static constexpr int numEchoKnobs = 6;
+    FxModulatedVornelKnob& getEchoKnob (int index) noexcept { return *echoKnobs[juce::jlimit (0, numEchoKnobs - 1, index)]; }
+    vornel::VornelLabel* getEchoLabel (int index) const noexcept { return labelList[index]; }
+    OrbStyleSyncButton& getSyncOrb() noexcept { return syncOrb; }
+    ParameterToggleButton& getPingPongToggle() noexcept { return pingPongToggle; }
+    ParameterToggleButton& getPendulumToggle() noexcept { return pendulumToggle; }
+    TapPattern& getTapPattern() noexcept { return tapPattern; }
+    TapCountControl& getTapCountControl() noexcept { return tapCountControl; }
+    FxLockIconButton& getPatternLockButton() noexcept { return patternLockButton; }
+    FxRandomIconButton& getPatternRandomButton() noexcept { return patternRandomButton; }
+
+    /** The pattern lock button's click: locks or unlocks the whole tap pattern as it now shows. */
+    void toggleTapPatternLock();
+
     /** The locked parameter text as the last lock display showed it. */
     const juce::String& getLockTextCache() const noexcept { return lockTextCache; }
 
 private:
     void buildTopBar();
+    void buildEchoPanel();
+    void setupEchoKnob (FxModulatedVornelKnob& knob, juce::AudioProcessorParameter* parameter, const juce::String& text,
+                        juce::Colour colour, int x, int y);
+    void setupEchoToggle (ParameterToggleButton& button, juce::RangedAudioParameter* parameter, const juce::String& text,
+                          juce::Rectangle<int> bounds, juce::Colour colour);
     void refresh();
+    void refreshEchoPanel();
+    void applyPendulumDimming();
     void writeLockText (const juce::StringArray& names);
 
     juce::OpenGLContext openGLContext;
@@ -83,8 +125,21 @@ private:
     TamselGraphicsEffect brightnessContrast;
     juce::String lockTextCache;
     juce::Label nameLabel;
+    bool lastSyncState = false;
     std::unique_ptr<juce::Drawable> logo;
+    juce::Array<vornel::VornelKnob*> knobList;
+    FxModulatedVornelKnob timeKnob, toneKnob, mixKnob, tailKnob, swingKnob, duckingKnob;
+    FxModulatedVornelKnob* const echoKnobs[numEchoKnobs] { &timeKnob, &swingKnob, &tailKnob, &toneKnob, &duckingKnob, &mixKnob };
     int currentPage = -1;
+    juce::Array<vornel::VornelButton*> toggleList;
+    ParameterToggleButton pingPongToggle, pendulumToggle;
+    OrbStyleSyncButton syncOrb;
+    juce::OwnedArray<vornel::VornelLabel> labelList;
+    TapPattern tapPattern;
+    TapCountControl tapCountControl;
+    FxLockIconButton patternLockButton;
+    FxRandomIconButton patternRandomButton;
+    juce::Random random;
     QuilletProcessor& processor;
     QuilletEditor& editor;
 

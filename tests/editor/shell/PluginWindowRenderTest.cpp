@@ -11,6 +11,8 @@ TEST (PluginWindowRender, theWholeWindowAfterOneRefreshAt1xAnd2x)
     for (const int scale : { 1, 2 })
     {
         EditorFixture f ({ (double) scale });
+        f.processor->echoSync->setValueNotifyingHost (0.0f);
+        f.processor->echoPingPong->setValueNotifyingHost (1.0f);
         auto& editor = f.openEditor();
         auto& window = editor.getWindow();
         ASSERT_TRUE (pumpUntil ([&] { return window.getLockTextCache() == f.processor->getLockedParameterText(); }));
@@ -36,5 +38,14 @@ TEST (PluginWindowRender, theWholeWindowAfterOneRefreshAt1xAnd2x)
         const auto ring = image.getPixelAt (22 * scale + scale - 1, 6 * scale);
         EXPECT_EQ (ring.getARGB(), 0xffd2d2d2u) << guitest::hex (ring);
         EXPECT_GT (guitest::countNear (image, juce::Rectangle<int> (39, 0, 150, 46) * scale, 0xffd2d2d2, 0), 20 * scale * scale);
+
+        // The echo panel: the SYNC orb (175, 265, 16 × 16) off, left of its note; PING PONG
+        // (146, 50, 88 × 22) on, beside its text: 0x111216 18 % towards the warm 0xe49a55.
+        EXPECT_TRUE (guitest::near (image.getPixelAt (177 * scale, 273 * scale), 0xff151a20))
+            << guitest::hex (image.getPixelAt (177 * scale, 273 * scale));
+        EXPECT_TRUE (guitest::near (image.getPixelAt (150 * scale, 61 * scale), 0xff372a21))
+            << guitest::hex (image.getPixelAt (150 * scale, 61 * scale));
+        // TIME's label (116, 333, 72 × 16) in white at 0.66 over the window.
+        EXPECT_GT (guitest::countNear (image, juce::Rectangle<int> (116, 333, 72, 16) * scale, 0xffffffff, 90), 4 * scale * scale);
     }
 }

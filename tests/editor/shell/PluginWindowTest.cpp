@@ -58,6 +58,10 @@ TEST (PluginWindow, oneLockUpdateJoinsTheListAndTheDisplayFollowsAtTheNextTick)
     window.setParameterLocked (*p.echoMix, true);     // no second entry
     EXPECT_EQ (p.getLockedParameterNames(), juce::StringArray ({ "Echo Tap Count", "Echo Mix" }));
 
+    // The update takes each control's own lock choice: the MIX knob's is what counts for "Echo Mix".
+    window.actionListenerCallback ("LockParameterUpdate");
+    EXPECT_EQ (p.getLockedParameterText(), "Echo Tap Count");
+    window.getEchoKnob (5).setLocked (true);
     window.actionListenerCallback ("LockParameterUpdate");
     EXPECT_EQ (p.getLockedParameterText(), "Echo Tap Count|Echo Mix");
     EXPECT_TRUE (window.isTapCountLocked());

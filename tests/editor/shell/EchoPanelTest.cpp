@@ -1,0 +1,288 @@
+// The window's echo panel with a real processor: where everything sits, toggles and typed values
+// as the host sees them, PENDULUM's dimming, the modulation rings after real audio, and the pages.
+
+#include "editor/EditorTestSupport.h"
+#include "editor/controls/ProductControlsSupport.h"
+#include "gui/GuiRenderHelpers.h"
+
+using namespace editortest;
+
+namespace
+{
+    void refreshOnce (QuilletPluginWindow& window) { window.timerCallback (QuilletPluginWindow::refreshTimer); }
+
+    /** One second of a quiet stereo input at 48 kHz, in 512-sample blocks. */
+    void runOneSecond (QuilletProcessor& p)
+    {
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (2, 512);
+
+        for (int done = 0; done < 48000; done += 512)
+        {
+            buffer.clear();
+            buffer.setSample (0, 0, 0.25f);
+            p.processBlock (buffer, midi);
+        }
+    }
+
+    int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++count;
+
+        return count;
+    }
+}
+
+TEST (EchoPanel, placesEveryControlOfTheTable)
+{
+    EditorFixture f;
+    auto& window = f.openEditor().getWindow();
+    auto& p = *f.processor;
+
+    struct KnobCase { juce::AudioProcessorParameter* parameter; const char* label; int x, y; juce::uint32 colour; };
+    const KnobCase knobs[] = {
+        { p.echoTime, "TIME", 118, 270, 0xffe49a55 }, { p.echoSwing, "SWING", 230, 270, 0xffe49a55 },
+        { p.echoTail, "TAIL", 342, 270, 0xffe49a55 }, { p.echoTone, "TONE", 118, 357, 0xff4db5ae },
+        { p.echoDucking, "DUCKING", 230, 357, 0xff4db5ae }, { p.echoMix, "MIX", 342, 357, 0xff4db5ae },
+    };
+
+    for (int i = 0; i < QuilletPluginWindow::numEchoKnobs; ++i)
+    {
+        const auto& c = knobs[i];
+        SCOPED_TRACE (c.label);
+        auto& knob = window.getEchoKnob (i);
+        EXPECT_EQ (knob.getParameter(), c.parameter);
+        EXPECT_EQ (knob.getBounds(), juce::Rectangle<int> (c.x, c.y, 68, 68));
+        EXPECT_EQ (knob.getStyle().size, 68);
+        EXPECT_EQ (knob.getLockIndicator().getParentComponent(), &knob);
+
+        // 72 × 16, centred under the knob and over its bottom 5 pixels.
+        auto* label = window.getEchoLabel (i);
+        ASSERT_NE (label, nullptr);
+        EXPECT_EQ (label->getText(), c.label);
+        EXPECT_EQ (label->getName(), "ignoreFont");
+        EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (c.x - 2, c.y + 63, 72, 16));
+        EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white.withAlpha (0.66f));
+        bool clicks = true, childClicks = true;
+        label->getInterceptsMouseClicks (clicks, childClicks);
+        EXPECT_FALSE (clicks);
+
+        // The refresh gives each ring its section colour.
+        refreshOnce (window);
+        EXPECT_EQ (knob.getRingColour(), juce::Colour (c.colour));
+    }
+
+    // The orb: 11 px left of TIME's right edge and 5 px above its top, in front of it.
+    auto& orb = window.getSyncOrb();
+    EXPECT_EQ (orb.getBounds(), juce::Rectangle<int> (175, 265, 16, 16));
+    EXPECT_GT (window.getIndexOfChildComponent (&orb), window.getIndexOfChildComponent (&window.getEchoKnob (0)));
+    EXPECT_EQ (orb.getOrbColour(), juce::Colour (0xffe49a55));
+    EXPECT_EQ (orb.getParameter(), p.echoSync);
+
+    struct ToggleCase { ParameterToggleButton* button; juce::AudioProcessorParameter* parameter; const char* text; juce::Rectangle<int> bounds; };
+    const ToggleCase toggles[] = {
+        { &window.getPingPongToggle(), p.echoPingPong, "PING PONG", { 146, 50, 88, 22 } },
+        { &window.getPendulumToggle(), p.echoPendulum, "PENDULUM", { 242, 50, 88, 22 } },
+    };
+
+    for (const auto& t : toggles)
+    {
+        SCOPED_TRACE (t.text);
+        EXPECT_EQ (t.button->getButtonText(), t.text);
+        EXPECT_EQ (t.button->getBounds(), t.bounds);
+        EXPECT_EQ (t.button->getParameter(), t.parameter);
+        EXPECT_EQ (t.button->getAccentColour(), juce::Colour (0xffe49a55));
+        EXPECT_EQ (t.button->getLockIndicator().getParentComponent(), t.button);
+        EXPECT_EQ (t.button->getLockIndicator().getBounds(), juce::Rectangle<int> (2, 2, 13, 13));
+    }
+
+    EXPECT_EQ (window.getTapPattern().getBounds(), juce::Rectangle<int> (48, 77, 384, 170));
+    EXPECT_EQ (window.getTapCountControl().getBounds(), juce::Rectangle<int> (48, 50, 90, 22));
+    EXPECT_EQ (window.getPatternLockButton().getBounds(), juce::Rectangle<int> (378, 49, 24, 24));
+    EXPECT_EQ (window.getPatternLockButton().getName(), "echoLockButton");
+    EXPECT_EQ (window.getPatternLockButton().getTitle(), "Lock tap pattern");
+    EXPECT_TRUE (window.getPatternLockButton().getClickingTogglesState());
+    EXPECT_EQ (window.getPatternRandomButton().getBounds(), juce::Rectangle<int> (408, 49, 24, 24));
+    EXPECT_EQ (window.getPatternRandomButton().getName(), "echoRandomButton");
+}
+
+TEST (EchoPanel, eachToggleClickWritesOneThenZeroInOneGestureEach)
+{
+    EditorFixture f;
+    auto& window = f.openEditor().getWindow();
+    auto& p = *f.processor;
+
+    struct Case { juce::Button* button; juce::RangedAudioParameter* parameter; };
+    const Case cases[] = { { &window.getSyncOrb(), p.echoSync }, { &window.getPingPongToggle(), p.echoPingPong },
+                           { &window.getPendulumToggle(), p.echoPendulum } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter->getName (50));
+        c.parameter->setValueNotifyingHost (0.0f);
+        refreshOnce (window);
+
+        controlstest::HostView host (*c.parameter);
+        Mouse mouse (*c.button);
+        mouse.click (5.0f, 5.0f);
+        EXPECT_EQ (host.describe(), "b w1.000 e");
+        EXPECT_EQ (c.parameter->getValue(), 1.0f);
+
+        host.events.clear();
+        mouse.click (5.0f, 5.0f);
+        EXPECT_EQ (host.describe(), "b w0.000 e");
+        EXPECT_EQ (c.parameter->getValue(), 0.0f);
+    }
+}
+
+TEST (EchoPanel, aTypedKnobValueIsOneGestureAndNonFiniteTextIsRefused)
+{
+    EditorFixture f;
+    auto& window = f.openEditor().getWindow();
+    auto& p = *f.processor;
+    p.echoSync->setValueNotifyingHost (0.0f);
+    refreshOnce (window);
+
+    auto type = [] (FxModulatedVornelKnob& knob, const juce::String& text)
+    {
+        knob.openValueEditor();
+        auto* editor = knob.getValueLabel().getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (text, false);
+        knob.getValueLabel().hideEditor (false);
+    };
+
+    controlstest::HostView host (*p.echoTime);
+    type (window.getEchoKnob (0), "500 ms");
+    const auto expected = p.echoTime->convertTo0to1 (0.5f);
+    EXPECT_EQ (host.describe(), "b w" + juce::String (expected, 3) + " e");
+    EXPECT_FLOAT_EQ (p.echoTime->getValue(), expected);
+    const auto shown = window.getEchoKnob (0).getValueLabel().getText();
+    EXPECT_TRUE (shown.startsWith ("500")) << shown;
+
+    for (const auto* text : { "nan", "inf", "-inf" })
+    {
+        SCOPED_TRACE (text);
+        host.events.clear();
+        type (window.getEchoKnob (0), text);
+        EXPECT_EQ (host.describe(), "");
+        EXPECT_FLOAT_EQ (p.echoTime->getValue(), expected);
+        EXPECT_EQ (window.getEchoKnob (0).getValueLabel().getText(), shown);
+    }
+}
+
+TEST (EchoPanel, pendulumDimsWhileOnWithNoTail)
+{
+    struct Case { float pendulum, tail; float alpha; };
+    const Case cases[] = { { 1.0f, 0.0f, 0.5f }, { 0.5f, 0.0f, 0.5f }, { 1.0f, 0.001f, 1.0f }, { 0.0f, 0.0f, 1.0f } };
+
+    EditorFixture f;
+    auto& p = *f.processor;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.pendulum) + " " + juce::String (c.tail));
+        p.echoPendulum->setValueNotifyingHost (c.pendulum);
+        p.echoTail->setValueNotifyingHost (c.tail);
+
+        // From the first paint, and kept by the refresh.
+        auto& window = f.openEditor().getWindow();
+        EXPECT_NEAR (window.getPendulumToggle().getAlpha(), c.alpha, 0.003f);
+
+        p.echoTail->setValueNotifyingHost (0.5f);
+        refreshOnce (window);
+        EXPECT_EQ (window.getPendulumToggle().getAlpha(), 1.0f);
+
+        p.echoTail->setValueNotifyingHost (c.tail);
+        refreshOnce (window);
+        EXPECT_NEAR (window.getPendulumToggle().getAlpha(), c.alpha, 0.003f);
+        f.closeEditor();
+    }
+}
+
+TEST (EchoPanel, theTimeRingShowsAfterASecondOfAudioWithAFullLfoAndHidesAtNoAmount)
+{
+    EditorFixture f;
+    auto& p = *f.processor;
+    p.prepareToPlay (48000.0, 512);
+    p.echoSync->setValueNotifyingHost (0.0f);
+    p.echoTime->setValueNotifyingHost (0.4f);
+    p.lfos[0].enabled->setValueNotifyingHost (1.0f);
+    p.lfos[0].destination->setValueNotifyingHost (0.0f);   // "Echo Time"
+
+    auto& window = f.openEditor().getWindow();
+    auto& time = window.getEchoKnob (0);
+    refreshOnce (window);
+    const auto plain = guitest::renderComponent (time, 1.0f);
+
+    p.lfos[0].amount->setValueNotifyingHost (1.0f);   // +1
+    runOneSecond (p);
+    refreshOnce (window);
+
+    EXPECT_TRUE (time.isModulationShown());
+    EXPECT_EQ (time.getRingColour(), juce::Colour (0xffe49a55));
+    EXPECT_NEAR (time.getModulatedPosition(), juce::jlimit (0.0f, 1.0f, p.getModulatedValue (0, 0.4f)), 0.0005f);
+    const auto ring = FxModulatedVornelKnob::getRingGeometry ({ 0.0f, 0.0f, 68.0f, 68.0f }, time.getModulatedPosition(), 0.4f);
+    const auto modulated = guitest::renderComponent (time, 1.0f);
+    const auto dot = modulated.getPixelAt (juce::roundToInt (ring.dot.getCentreX() - 0.5f), juce::roundToInt (ring.dot.getCentreY() - 0.5f));
+    EXPECT_NE (dot, plain.getPixelAt (juce::roundToInt (ring.dot.getCentreX() - 0.5f), juce::roundToInt (ring.dot.getCentreY() - 0.5f)));
+    // The dot is the warm colour brightened, with a white highlight: warmer and lighter than the disc.
+    EXPECT_GT (dot.getRed(), 200);
+
+    // The other echo knobs are not modulated.
+    for (int i = 1; i < QuilletPluginWindow::numEchoKnobs; ++i)
+        EXPECT_FALSE (window.getEchoKnob (i).isModulationShown()) << i;
+
+    p.lfos[0].amount->setValueNotifyingHost (0.5f);   // 0
+    runOneSecond (p);
+    refreshOnce (window);
+    EXPECT_FALSE (time.isModulationShown());
+    EXPECT_EQ (differingPixels (guitest::renderComponent (time, 1.0f), plain), 0);
+    p.releaseResources();
+}
+
+TEST (EchoPanel, pagesShowTheirControlsAndTheStoredPageFromTheFirstPaint)
+{
+    EditorFixture f;
+    auto& p = *f.processor;
+    p.controlPage = 2;
+
+    auto& window = f.openEditor().getWindow();
+    auto ctrlShown = [&window] (bool shown)
+    {
+        for (int i = 0; i < QuilletPluginWindow::numEchoKnobs; ++i)
+        {
+            if (window.getEchoKnob (i).isVisible() != shown || window.getEchoLabel (i)->isVisible() != shown)
+                return false;
+        }
+
+        return window.getSyncOrb().isVisible() == shown;
+    };
+
+    EXPECT_EQ (window.getCurrentPage(), 2);
+    EXPECT_TRUE (ctrlShown (false));
+
+    struct Case { int asked, shown; };
+    for (const auto c : { Case { 0, 0 }, Case { 7, 3 }, Case { -2, 0 }, Case { 1, 1 } })
+    {
+        SCOPED_TRACE (c.asked);
+        window.setControlPage (c.asked);
+        EXPECT_EQ (window.getCurrentPage(), c.shown);
+        EXPECT_EQ (p.controlPage.load(), c.shown);
+        EXPECT_TRUE (ctrlShown (c.shown == 0));
+    }
+
+    // The tap area stays whatever the page.
+    EXPECT_TRUE (window.getTapPattern().isVisible());
+    EXPECT_TRUE (window.getPingPongToggle().isVisible());
+
+    // A restored page shows at the next refresh.
+    p.controlPage = 0;
+    refreshOnce (window);
+    EXPECT_TRUE (ctrlShown (true));
+}
