@@ -5,7 +5,9 @@
 
 #include "gui/GuiRenderHelpers.h"
 #include "gui/windows/WindowTestHelpers.h"
+#include "support/MessagePump.h"
 
+#include "gui/look/LogoDrawable.h"
 #include "gui/look/VornelLookAndFeel.h"
 #include "gui/windows/AboutWindow.h"
 #include "gui/windows/VornelTopBox.h"
@@ -29,7 +31,7 @@ protected:
     void openFully()
     {
         about.show();
-        ASSERT_TRUE (wintest::pumpUntil ([this] { return about.isVisible() && about.getAlpha() >= 1.0f; }));
+        ASSERT_TRUE (quillet::test::pumpUntil ([this] { return about.isVisible() && about.getAlpha() >= 1.0f; }));
     }
 
     void clickAt (juce::Point<int> p) { about.mouseDown (wintest::press (about, p)); }
@@ -114,7 +116,7 @@ TEST_F (AboutWindowTest, logoClicksRunTheBubbleSeries)
         EXPECT_EQ (about.getBubble().getText(), juce::String (juce::CharPointer_UTF8 (s.text)));
     }
 
-    ASSERT_TRUE (wintest::pumpUntil ([this] { return about.getBubble().getAlpha() >= 1.0f; }));
+    ASSERT_TRUE (quillet::test::pumpUntil ([this] { return about.getBubble().getAlpha() >= 1.0f; }));
 }
 
 TEST_F (AboutWindowTest, theLogoBandIncludesItsEdgesAndAnyOtherClickCloses)
@@ -215,15 +217,23 @@ TEST (AboutRenders, aboutWindowBubbleAndTopBoxMatchTheirReferences)
     about.setLookAndFeel (&lf);
     about.setBounds (0, 0, 480, 460);
     about.show();
-    ASSERT_TRUE (wintest::pumpUntil ([&] { return about.getAlpha() >= 1.0f; }));
+    ASSERT_TRUE (quillet::test::pumpUntil ([&] { return about.getAlpha() >= 1.0f; }));
     EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (about, 1.0f), "about-window"));
 
     for (int i = 0; i < 6; ++i)
         about.mouseDown (wintest::press (about, { 240, 100 }));
 
-    ASSERT_TRUE (wintest::pumpUntil ([&] { return about.getBubble().getAlpha() >= 1.0f; }));
+    ASSERT_TRUE (quillet::test::pumpUntil ([&] { return about.getBubble().getAlpha() >= 1.0f; }));
     EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (about, 2.0f), "about-window-bubble@2x"));
     about.setLookAndFeel (nullptr);
+
+    // The logo alone, large enough to judge its drawing.
+    const auto logo = makeLogoDrawable();
+    ASSERT_NE (logo, nullptr);
+    EXPECT_TRUE (guitest::matchesReference (guitest::render (192, 192, 1.0f, [&] (juce::Graphics& g)
+    {
+        logo->drawWithin (g, { 0.0f, 0.0f, 192.0f, 192.0f }, juce::RectanglePlacement::centred, 1.0f);
+    }, juce::Colours::white), "logo"));
 
     vornel::VornelTopBox box;
     box.setSize (120, 40);

@@ -5,6 +5,7 @@
 
 #include "gui/GuiRenderHelpers.h"
 #include "gui/windows/WindowTestHelpers.h"
+#include "support/MessagePump.h"
 
 #include "gui/look/VornelLookAndFeel.h"
 #include "gui/windows/NotificationWindow.h"
@@ -213,7 +214,7 @@ TEST_F (NotificationWindowTest, fadesInWhenShownAndAPressOnTheBackdropClosesIt)
         addEntries (1);
         window.showNotifications();
         EXPECT_TRUE (window.isVisible());
-        ASSERT_TRUE (wintest::pumpUntil ([this] { return fullyShown(); }));
+        ASSERT_TRUE (quillet::test::pumpUntil ([this] { return fullyShown(); }));
 
         window.mouseDown (wintest::press (window, { 20, 300 }));
         EXPECT_FALSE (window.isVisible());
@@ -264,7 +265,9 @@ TEST (NotificationRenders, windowWithEntriesAndBadgeMatchTheirReferences)
     window.addEntry ("Newsletter", "Echo tricks for mixing vocals, in five short videos.", "https://www.corvane.example/news", "");
     window.addEntry ("Sale", "Every Corvane plug-in at half price this week.", "https://www.corvane.example/sale", "news");
     window.showNotifications();
-    EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (window, 1.0f), "notification-window-4-entries"));
+    window.getList().getEntry (0)->mouseExit (wintest::press (window, { 100, 100 }));
+    window.getViewport().setViewPosition (0, 2 * 64);
+    EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (window, 2.0f), "notification-window-4-entries@2x"));
     window.setLookAndFeel (nullptr);
 
     vornel::VornelTopNotificationAmount badge;

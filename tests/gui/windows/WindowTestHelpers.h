@@ -1,17 +1,8 @@
 #pragma once
 
-// Hand-built mouse presses for the window tests, and a message-loop pump that waits on a
-// condition (fades and other timers finish while it runs).
+// Hand-built mouse presses for the window tests.
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
-
-namespace juce
-{
-// JUCE's own one-message dispatcher (the build has no modal loops, so no runDispatchLoopUntil).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace wintest
 {
@@ -26,23 +17,5 @@ inline juce::MouseEvent press (juce::Component& target, juce::Point<int> positio
              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
              juce::MouseInputSource::defaultTiltY, &target, originator != nullptr ? originator : &target,
              now, position.toFloat(), now, 1, false };
-}
-
-/** Runs the message loop until `done` holds; false when it still does not after `limitMs`
-    (a guard against a hang, not a wait that hopes). */
-inline bool pumpUntil (const std::function<bool()>& done, int limitMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::yield();
-    }
-
-    return true;
 }
 } // namespace wintest
