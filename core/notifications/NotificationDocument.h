@@ -20,7 +20,7 @@ namespace NotificationDocument
     /** The entries a document gives, and whether they should raise the unseen flag. */
     struct Result
     {
-        NotificationList entries;
+        NotificationEntryList entries;
         bool raisesUnseen = false;
     };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ExternalLauncher.h"
+
 #include <juce_core/juce_core.h>
 
 namespace vornel
@@ -11,26 +13,16 @@ struct NotificationEntry
 {
     juce::String title, text, link, kind;
 
-    /** The link a click may open: an http or https address made only of printable
-        ASCII without blanks, quotes, "$", "`" or "\\" stands as it is; anything else
-        (empty, "#", file:, javascript:, custom schemes, text the system shell that
-        starts the browser would expand) becomes "#". Any thread; allocates. */
+    /** The link a click may open: a trimmed address that the launcher would open stands as
+        it is; anything else (empty, "#", file:, javascript:, custom schemes, text with blanks,
+        quotes, "$", "`" or other characters no plain address holds) becomes "#".
+        Any thread; allocates. */
     static juce::String makeSafeLink (const juce::String& link)
     {
         const auto trimmed = link.trim();
-        const auto hasWebScheme = (trimmed.startsWithIgnoreCase ("https://") && trimmed.length() > 8)
-                               || (trimmed.startsWithIgnoreCase ("http://") && trimmed.length() > 7);
-
-        if (! hasWebScheme)
-            return "#";
-
-        for (auto c : trimmed)
-            if (c <= 0x20 || c >= 0x7f || c == '"' || c == '`' || c == '$' || c == '\\')
-                return "#";
-
-        return trimmed;
+        return ExternalLauncher::isSafeWebLink (trimmed) ? trimmed : juce::String ("#");
     }
 };
 
-using NotificationList = std::vector<NotificationEntry>;
+using NotificationEntryList = std::vector<NotificationEntry>;
 } // namespace vornel

@@ -117,16 +117,16 @@ int PluginNotifications::getNumNotifications() const
     return currentList != nullptr ? (int) currentList->size() : 0;
 }
 
-NotificationList PluginNotifications::getNotifications() const
+NotificationEntryList PluginNotifications::getNotifications() const
 {
-    const NotificationList* list = nullptr;
+    const NotificationEntryList* list = nullptr;
 
     {
         const juce::ScopedLock sl (lock);
         list = currentList;
     }
 
-    return list != nullptr ? *list : NotificationList();
+    return list != nullptr ? *list : NotificationEntryList();
 }
 
 //==============================================================================
@@ -238,9 +238,9 @@ void PluginNotifications::parseCache()
     publish (std::move (result.entries));
 }
 
-void PluginNotifications::publish (NotificationList entries)
+void PluginNotifications::publish (NotificationEntryList entries)
 {
-    auto list = std::make_unique<const NotificationList> (std::move (entries));
+    auto list = std::make_unique<const NotificationEntryList> (std::move (entries));
 
     const juce::ScopedLock sl (lock);
     publishedLists.push_back (std::move (list));

@@ -38,12 +38,12 @@ public:
     int getNumNotifications() const;
 
     /** A copy of the latest list, taken outside the lock. Any thread; allocates. */
-    NotificationList getNotifications() const;
+    NotificationEntryList getNotifications() const;
 
     /** The lock that guards the latest list, and the latest list itself (never null;
         read it under the lock, copy it after). Any thread. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
-    const NotificationList* getCurrentList() const noexcept { return currentList; }
+    const NotificationEntryList* getCurrentList() const noexcept { return currentList; }
 
     /** 1 after a parse that found an update whose kind asks for the badge, else 0.
         Written by the parsing thread; read and cleared by the window. */
@@ -57,7 +57,7 @@ private:
     bool readAnswer (juce::WebInputStream& stream, juce::String& text);
     void writeCache (const juce::String& text);
     void parseCache();
-    void publish (NotificationList entries);
+    void publish (NotificationEntryList entries);
     bool hasUsableEndpoint() const;
 
     const juce::String productName;
@@ -66,8 +66,8 @@ private:
     PluginPaths paths;
 
     juce::CriticalSection lock;
-    std::vector<std::unique_ptr<const NotificationList>> publishedLists;
-    const NotificationList* currentList = nullptr;
+    std::vector<std::unique_ptr<const NotificationEntryList>> publishedLists;
+    const NotificationEntryList* currentList = nullptr;
 
     // The request in flight, so that the destructor can cancel it.
     juce::CriticalSection requestLock;
