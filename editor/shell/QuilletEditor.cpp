@@ -93,18 +93,34 @@ void QuilletEditor::resized()
 
     // A running save is not postponed: a long drag still saves 1.5 s after it began.
     if (! isTimerRunning())
-        startTimer (settingsSaveDelayMs);
+        startWait (settingsSaveDelayMs);
 }
 
 void QuilletEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (grip != nullptr && e.eventComponent == grip.get() && e.getNumberOfClicks() >= 2)
-        startTimer (gripResetDelayMs);
+    {
+        gripResetPending = true;
+        startWait (gripResetDelayMs);
+    }
+}
+
+void QuilletEditor::startWait (int delayMs)
+{
+    waitDueMs = juce::Time::getMillisecondCounterHiRes() + delayMs;
+    startTimer (delayMs);
 }
 
 void QuilletEditor::timerCallback()
 {
-    if (getTimerInterval() == gripResetDelayMs)
+    if (const auto left = waitDueMs - juce::Time::getMillisecondCounterHiRes(); left > 0.0)
+    {
+        startTimer (juce::jmax (1, (int) std::ceil (left)));
+        return;
+    }
+
+    // The timer still runs while the size is reset, so the reset starts no second wait.
+    if (std::exchange (gripResetPending, false))
     {
         processor.windowScale = 1.0;
         setSize ((int) (designWidth * processor.windowScale), (int) (designHeight * processor.windowScale));

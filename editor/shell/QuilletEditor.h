@@ -38,10 +38,16 @@ public:
 
 private:
     void timerCallback() override;
+    void startWait (int delayMs);
 
     std::unique_ptr<QuilletPluginWindow> window;
     std::unique_ptr<juce::ResizableCornerComponent> grip;
     QuilletProcessor& processor;
+
+    // JUCE's timer thread can fire a newly started timer early (it counts time it was already
+    // waiting against it), so the wait keeps its own due time.
+    double waitDueMs = 0.0;
+    bool gripResetPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilletEditor)
 };
