@@ -44,6 +44,9 @@ QuilletPluginWindow::QuilletPluginWindow (QuilletProcessor& p, QuilletEditor& e)
 
     buildTopBar();
     buildEchoPanel();
+    buildSettingsMenu();
+    linksMenu.setLookAndFeel (processor.lookAndFeel.get());
+    settingsMenu.setLookAndFeel (processor.lookAndFeel.get());
 
     startTimer (refreshTimer, processor.guiRefreshIntervalMs);
 
@@ -58,8 +61,11 @@ QuilletPluginWindow::~QuilletPluginWindow()
 
     stopTimer (refreshTimer);
     stopTimer (lockDisplayTimer);
+    settingsPanel.reset();
     setComponentEffect (nullptr);
     setLookAndFeel (nullptr);
+    settingsMenu.setLookAndFeel (nullptr);
+    linksMenu.setLookAndFeel (nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
 }
 
@@ -84,6 +90,8 @@ void QuilletPluginWindow::buildTopBar()
     nameLabel.setInterceptsMouseClicks (false, false);
     nameLabel.setBounds (39, -1, 150, 46);
     addAndMakeVisible (nameLabel);
+
+    buildLinksButton();
 }
 
 void QuilletPluginWindow::paint (juce::Graphics& g)

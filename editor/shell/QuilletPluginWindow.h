@@ -11,7 +11,10 @@
 #include "editor/controls/TapCountControl.h"
 #include "editor/controls/TapPattern.h"
 #include "gui/controls/VornelLabel.h"
+#include "gui/controls/VornelButton.h"
 #include "gui/look/TamselGraphicsEffect.h"
+#include "gui/panels/SettingsSidePanel.h"
+#include "settings/PluginPaths.h"
 
 class QuilletProcessor;
 class QuilletEditor;
@@ -104,6 +107,31 @@ public:
 
     /** The pattern lock button's click: locks or unlocks the whole tap pattern as it now shows. */
     void toggleTapPatternLock();
+    // Menus and the settings side panel (QuilletPluginWindowMenus.cpp).
+
+    /** The links button's click: the links menu at the button; its items' own actions run. */
+    void showLinksMenu();
+    /** Fills the settings menu afresh from the current settings. */
+    void buildSettingsMenu();
+    /** Opens the settings side panel, or closes it when it is open. */
+    void toggleSettingsPanel();
+    /** The side panel's callbacks: the current menu, a row's behaviour and its close. */
+    juce::PopupMenu getSettingsMenu();
+    static vornel::SettingsSidePanel::Behaviour getSettingsItemBehaviour (const juce::StringArray& path, const juce::PopupMenu::Item& item);
+    void closeSettingsPanel();
+    /** The settings menu's toggles; noticesWereOn is the tick the menu showed. */
+    void toggleNotifications (bool noticesWereOn);
+    void toggleSwapMouseButtons();
+    void toggleGuiAcceleration();
+    /** Resizes the editor to the scale (truncated) and stores it. */
+    void setWindowScale (double scale);
+    /** The randomizer: every knob whose parameter is not locked gets a random value. */
+    void randomizeUnlockedParameters();
+
+    vornel::SettingsSidePanel* getSettingsPanel() const noexcept { return settingsPanel.get(); }
+    const juce::PopupMenu& getLinksMenu() const noexcept { return linksMenu; }
+    vornel::VornelButton& getLinksButton() noexcept { return linksButton; }
+    PluginPaths& getPaths() noexcept { return paths; }
 
     /** The locked parameter text as the last lock display showed it. */
     const juce::String& getLockTextCache() const noexcept { return lockTextCache; }
@@ -115,6 +143,7 @@ private:
                         juce::Colour colour, int x, int y);
     void setupEchoToggle (ParameterToggleButton& button, juce::RangedAudioParameter* parameter, const juce::String& text,
                           juce::Rectangle<int> bounds, juce::Colour colour);
+    void buildLinksButton();
     void refresh();
     void refreshEchoPanel();
     void applyPendulumDimming();
@@ -130,6 +159,10 @@ private:
     juce::Array<vornel::VornelKnob*> knobList;
     FxModulatedVornelKnob timeKnob, toneKnob, mixKnob, tailKnob, swingKnob, duckingKnob;
     FxModulatedVornelKnob* const echoKnobs[numEchoKnobs] { &timeKnob, &swingKnob, &tailKnob, &toneKnob, &duckingKnob, &mixKnob };
+    vornel::VornelButton linksButton;
+    juce::PopupMenu linksMenu, settingsMenu;
+    std::unique_ptr<vornel::SettingsSidePanel> settingsPanel;
+    PluginPaths paths { "Quillet", "Corvane" };
     int currentPage = -1;
     juce::Array<vornel::VornelButton*> toggleList;
     ParameterToggleButton pingPongToggle, pendulumToggle;

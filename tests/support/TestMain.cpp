@@ -16,6 +16,7 @@ int main (int argc, char** argv)
         ::setenv ("HOME", home, 1);
         ::setenv ("XDG_DOCUMENTS_DIR", (std::string (home) + "/Documents").c_str(), 1);
         ::setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+        ::setenv ("XDG_DATA_HOME", (std::string (home) + "/.local/share").c_str(), 1);
     }
 
     // Only the window tests that run under Xvfb get a display, handed over in their own variable.

@@ -1,0 +1,178 @@
+// The preset bar's file work: the file the save dialog proposes, saving into a folder that is
+// not there yet and showing the result, loading and stepping, and deleting into the trash with
+// a restorable record, but only presets below the presets folder.
+
+#include <gtest/gtest.h>
+
+#include "editor/EditorTestSupport.h"
+#include "support/TestHome.h"
+
+#include "editor/menus/PresetFileActions.h"
+#include "gui/presets/ComboboxSubmenu.h"
+#include "platform/Trash.h"
+
+#include <unistd.h>
+
+namespace presetfiles = quillet::presetfiles;
+using presetfiles::DeleteResult;
+
+namespace
+{
+class PresetFileActions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quillet::test::clearMakerFolder();
+        trash = vornel::platform::getHomeTrashFolder();
+        ASSERT_TRUE (trash.getFullPathName().startsWith ("/tmp/"));
+        trash.deleteRecursively();
+        processor = editortest::makeProcessor();
+        presets = PluginPaths ("Quillet", "Corvane").presetsFolder();
+    }
+
+    void TearDown() override
+    {
+        processor.reset();
+        quillet::test::clearMakerFolder();
+        trash.deleteRecursively();
+        outside.deleteRecursively();
+    }
+
+    juce::File makePreset (const juce::String& relativePath)
+    {
+        auto file = presets.getChildFile (relativePath);
+        EXPECT_EQ (processor->savePresetFile (file.getFullPathName()), "");
+        return file;
+    }
+
+    std::unique_ptr<QuilletProcessor> processor;
+    juce::File presets, trash;
+    juce::File outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
+};
+} // namespace
+
+TEST_F (PresetFileActions, SaveDialogProposals)
+{
+    const auto factoryPreset = makePreset ("Factory/Dub Delay.qzp");
+    const auto userPreset = makePreset ("User/Mine/Slap.qzp");
+
+    struct Case { juce::String current; juce::File proposed; };
+    const Case cases[] = {
+        { factoryPreset.getFullPathName(), presets.getChildFile ("User/Dub Delay.qzp") },
+        { userPreset.getFullPathName(), userPreset },
+        { presets.getChildFile ("Gone/Lost.qzp").getFullPathName(), presets.getChildFile ("User/Lost.qzp") },
+        { "", presets.getChildFile ("User") },
+        { "(Init)", presets.getChildFile ("User") },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (presetfiles::proposeSaveFile (presets, c.current), c.proposed) << c.current;
+}
+
+TEST_F (PresetFileActions, SaveIntoANewFolderThenLoadAndStep)
+{
+    makePreset ("Factory/A Start.qzp");
+    vornel::ComboboxSubmenu selector;
+    selector.setPreset ("(Init)", true);
+
+    // A cancelled dialog saves and shows nothing.
+    EXPECT_EQ (presetfiles::savePresetAs (*processor, selector, juce::File()), "");
+    EXPECT_FALSE (presets.getChildFile ("User").exists());
+
+    editortest::setPlain (processor->echoMix, 0.3f);
+    const auto saved = presets.getChildFile ("User/New Folder/Bright Taps.qzp");
+    ASSERT_EQ (presetfiles::savePresetAs (*processor, selector, saved), "");
+
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
+    EXPECT_EQ (selector.getShownName(), "Bright Taps");
+    EXPECT_EQ (processor->getCurrentPresetName(), saved.getFullPathName());
+
+    // Load it back through what the selector names, after moving the knob away.
+    editortest::setPlain (processor->echoMix, 0.9f);
+    processor->loadPresetFile (selector.getCurrentPresetPath());
+    EXPECT_NEAR (processor->echoMix->convertFrom0to1 (processor->echoMix->getValue()), 0.3f, 1.0e-4f);
+
+    // Stepping reaches the other preset and wraps back to the saved one.
+    selector.selectNext();
+    const auto stepped = selector.getCurrentPresetPath();
+    EXPECT_NE (stepped, saved.getFullPathName());
+    EXPECT_TRUE (juce::File (stepped).existsAsFile());
+    selector.selectNext();
+    EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
+
+    // A failed save reports the processor's error and changes nothing shown.
+    const auto blocked = presets.getChildFile ("User/Blocked.qzp");
+    ASSERT_TRUE (blocked.createDirectory());
+    const auto error = presetfiles::savePresetAs (*processor, selector, blocked);
+    EXPECT_TRUE (error.isNotEmpty());
+    EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
+    EXPECT_EQ (processor->getCurrentPresetName(), saved.getFullPathName());
+}
+
+TEST_F (PresetFileActions, OnlyPresetsBelowTheFolderMayBeDeleted)
+{
+    const auto preset = makePreset ("User/Keep Me.qzp");
+    const auto init = makePreset ("Factory/(Init).qzp");
+    ASSERT_TRUE (outside.createDirectory());
+    const auto foreign = outside.getChildFile ("Foreign.qzp");
+    foreign.replaceWithText ("not a preset of ours");
+
+    // Links inside the tree that lead out of it.
+    ASSERT_EQ (::symlink (foreign.getFullPathName().toRawUTF8(), presets.getChildFile ("User/Link.qzp").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (outside.getFullPathName().toRawUTF8(), presets.getChildFile ("User/Out").getFullPathName().toRawUTF8()), 0);
+
+    struct Case { juce::String path; bool deletable; };
+    const Case cases[] = {
+        { preset.getFullPathName(), true },
+        { "", false },
+        { "   ", false },
+        { "(Init)", false },
+        { init.getFullPathName(), false },
+        { "User/Keep Me.qzp", false },                                                 // relative
+        { presets.getFullPathName(), false },                                          // the folder itself
+        { presets.getChildFile ("User").getFullPathName(), false },                    // a folder
+        { presets.getChildFile ("User/Missing.qzp").getFullPathName(), false },
+        { foreign.getFullPathName(), false },
+        { presets.getFullPathName() + "/User/../../elsewhere/Foreign.qzp", false },
+        { presets.getFullPathName() + "/../Presets.qzp", false },
+        { presets.getChildFile ("User/Link.qzp").getFullPathName(), false },
+        { presets.getChildFile ("User/Out/Foreign.qzp").getFullPathName(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (presetfiles::isDeletablePreset (c.path, presets), c.deletable) << c.path;
+
+        if (! c.deletable)
+        {
+            EXPECT_EQ (presetfiles::deletePreset (c.path, presets), DeleteResult::refused) << c.path;
+        }
+    }
+
+    EXPECT_TRUE (foreign.existsAsFile());
+    EXPECT_TRUE (init.existsAsFile());
+    EXPECT_TRUE (preset.existsAsFile());
+    EXPECT_FALSE (trash.getChildFile ("files").exists() && trash.getChildFile ("files").getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0);
+}
+
+TEST_F (PresetFileActions, DeleteMovesToTheTrashWhereItCanBeRestored)
+{
+    const auto preset = makePreset ("User/Gone Soon.qzp");
+    const auto content = preset.loadFileAsString();
+
+    ASSERT_EQ (presetfiles::deletePreset (preset.getFullPathName(), presets), DeleteResult::moved);
+    EXPECT_FALSE (preset.exists());
+
+    // Restore the way a file manager does: the record says where the file came from.
+    const auto info = trash.getChildFile ("info/Gone Soon.qzp.trashinfo");
+    juce::StringArray lines;
+    lines.addLines (info.loadFileAsString());
+    ASSERT_EQ (lines[0], "[Trash Info]");
+    const auto path = juce::URL::removeEscapeChars (lines[1].fromFirstOccurrenceOf ("Path=", false, false));
+    EXPECT_EQ (path, preset.getFullPathName());
+
+    ASSERT_TRUE (trash.getChildFile ("files/Gone Soon.qzp").moveFileTo (juce::File (path)));
+    EXPECT_EQ (preset.loadFileAsString(), content);
+}
