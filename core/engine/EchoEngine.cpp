@@ -208,7 +208,7 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
         if (! settled)
         {
             settled = advanceControls (controls, call, snapshot, k == 0);
-            onlyCrossfade = false && ! settled && onlyCrossfadeMoves (call);
+            onlyCrossfade = ! settled && onlyCrossfadeMoves (call);
         }
 
         if (! processSample (pos, controls, call))

@@ -82,10 +82,11 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
 
         if (changed || call.n != normTapCount)
         {
+            // Taps past the processed ones hold 0 and add nothing to the sum.
             float sum = 0.0f;
 
-            for (auto level : levelCache)
-                sum += level * level;
+            for (int i = 0; i < call.processed; ++i)
+                sum += levelCache[i] * levelCache[i];
 
             levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
             normTapCount = call.n;

@@ -2,7 +2,7 @@
 // sample-by-sample road, so every fast path shows what it gains. A command of its own,
 // never part of the test run.
 //
-//   quillet-engine-bench [--seconds 5]
+//   quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N]
 
 #include "engine/EchoEngine.h"
 
@@ -103,6 +103,8 @@ double timeRoad (int taps, bool pendulum, Motion motion, bool staged, double sec
 int main (int argc, char** argv)
 {
     double seconds = 5.0;
+    juce::String only;
+    int onlyTaps = 0;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -110,9 +112,13 @@ int main (int argc, char** argv)
 
         if (arg == "--seconds" && i + 1 < argc)
             seconds = juce::jmax (0.5, juce::String (argv[++i]).getDoubleValue());
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
+        else if (arg == "--taps" && i + 1 < argc)
+            onlyTaps = juce::String (argv[++i]).getIntValue();
         else
         {
-            std::fprintf (stderr, "usage: quillet-engine-bench [--seconds 5]\n");
+            std::fprintf (stderr, "usage: quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N]\n");
             return 2;
         }
     }
@@ -130,6 +136,9 @@ int main (int argc, char** argv)
         for (const auto taps : { 4, 9, 64 })
             for (const auto pendulum : { false, true })
             {
+                if ((only.isNotEmpty() && ! juce::String (m.name).containsIgnoreCase (only)) || (onlyTaps > 0 && taps != onlyTaps))
+                    continue;
+
                 const auto fast = timeRoad (taps, pendulum, m.motion, true, seconds);
                 const auto single = timeRoad (taps, pendulum, m.motion, false, seconds);
                 std::printf ("%-40s %5d %9s %12.1f %12.1f %7.2fx\n", m.name, taps, pendulum ? "on" : "off", fast, single,
