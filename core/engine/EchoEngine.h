@@ -152,7 +152,8 @@ private:
         every control stands still except perhaps the time crossfade: the same arithmetic
         per sample, in the same order. */
     void processStagedRun (const SampleControls& controls, const CallState& call, int startSample, int length, bool crossfading) noexcept;
-    bool canRunStaged (const SampleControls& controls, const CallState& call, int length, bool crossfading) noexcept;
+    /** Whether the next run may go a stage at a time; shortens it to end before a read the line reaches. */
+    bool canRunStaged (const SampleControls& controls, const CallState& call, int& length, bool crossfading) noexcept;
     uint64_t runTaps = 0, runMirrors = 0, runNewTaps = 0, runNewMirrors = 0;   // the reads a staged run makes
 
 public:

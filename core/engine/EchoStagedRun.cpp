@@ -123,10 +123,11 @@ namespace
     }
 }
 
-bool EchoEngine::canRunStaged (const SampleControls& c, const CallState& call, int length, bool crossfading) noexcept
+bool EchoEngine::canRunStaged (const SampleControls& c, const CallState& call, int& length, bool crossfading) noexcept
 {
     // Every read of the run must either lie wholly in written memory for the whole run (and
-    // never touch the frame being written), or lie wholly beyond it: then it reads silence.
+    // never touch the frame being written), or lie beyond it for the whole run: then it
+    // reads silence. A read the line is about to reach shortens the run to end before it.
     // Only without a crossfade may the silence bound shrink the written frames during the run.
     const auto mirror = c.pendulum > 0.0f && c.tail > 0.0f;
     const auto pattern = c.timeFrames * c.tapCount * 0.25f;
@@ -146,8 +147,14 @@ bool EchoEngine::canRunStaged (const SampleControls& c, const CallState& call, i
         if (position.whole >= 2 && position.whole + 2 <= readable)
             return 1;
 
-        if (position.whole - 1 > writtenFrames + length)
+        // The line grows by at most a frame a sample: silent for this many samples yet.
+        const auto silentFor = position.whole - 1 - writtenFrames;
+
+        if (silentFor >= echo::minStagedRun)
+        {
+            length = juce::jmin (length, silentFor);
             return 0;
+        }
 
         return -1;
     };

@@ -51,7 +51,9 @@ double timeRoad (int taps, bool pendulum, Motion motion, bool staged, double sec
     juce::AudioBuffer<float> buffer (2, block);
     std::mt19937 rng (7);
     std::uniform_real_distribution<float> dist (-0.3f, 0.3f);
-    const auto farthest = EchoEngine::tapDelay (0, (float) (0.25 * rate), 0.0f, (float) taps, (float) (0.25 * rate * taps * 0.25));
+    // The farthest read of the longest time used: the first tap's mirror at 0.3 s (a glide stays below it).
+    const auto longest = (float) (0.3 * rate);
+    const auto farthest = EchoEngine::tapDelay (0, longest, 0.0f, (float) taps, longest * (float) taps * 0.25f);
     const auto warmUp = (int) (farthest / block) + 8;
     const auto blocks = warmUp + (int) (seconds * rate / block);
     double ns = 0.0;
@@ -75,7 +77,7 @@ double timeRoad (int taps, bool pendulum, Motion motion, bool staged, double sec
             {
                 auto p = base;
                 p.timeModulationBase = base.time;
-                p.time = base.time * (1.0f + 0.3f * (float) std::sin (6.283185307 * 0.5 * (seconds0 + pos / rate)));
+                p.time = base.time * (1.0f + 0.2f * (float) std::sin (6.283185307 * 0.5 * (seconds0 + pos / rate)));
                 engine.process (buffer, pos, 8, p);
             }
         }
