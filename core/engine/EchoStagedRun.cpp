@@ -257,18 +257,23 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         }
     }
 
-    // Writes, with the feedback read one sample at a time as the line grows.
+    // Writes, with the feedback read one sample at a time as the line grows. A run never
+    // crosses a page of the write position, so its frames follow each other in one page.
     const auto once = clampPosition (pattern), twice = clampPosition (2.0f * pattern);
     const auto newOnce = clampPosition (newPattern), newTwice = clampPosition (2.0f * newPattern);
+    auto* writeFrames = delay.getWritableFrame (firstPosition);
 
     for (int j = 0; j < length; ++j)
-    {
-        writePosition = firstPosition + j;
-        writtenFrames = written[j];
-        Frame fedOnce, fedTwice;
+        wetL[j] = wetR[j] = 0.0f;
 
-        if (T > 0.0f)
+    if (T > 0.0f)
+    {
+        for (int j = 0; j < length; ++j)
         {
+            writePosition = firstPosition + j;
+            writtenFrames = written[j];
+            Frame fedOnce, fedTwice;
+
             if (p < 1.0f)
             {
                 fedOnce = readDelay (once, stereo);
@@ -284,12 +289,18 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
                 if (crossfading)
                     readDelayCrossfaded (newTwice, amounts[j], stereo, fedTwice);
             }
-        }
 
-        auto* frame = delay.getWritableFrame (writePosition);
-        frame[0] = echo::feedbackSample (inL[j], fedOnce.left, fedTwice.left, T, p);
-        frame[1] = echo::feedbackSample (inR[j], fedOnce.right, fedTwice.right, T, p);
-        wetL[j] = wetR[j] = 0.0f;
+            writeFrames[2 * j] = echo::feedbackSample (inL[j], fedOnce.left, fedTwice.left, T, p);
+            writeFrames[2 * j + 1] = echo::feedbackSample (inR[j], fedOnce.right, fedTwice.right, T, p);
+        }
+    }
+    else
+    {
+        for (int j = 0; j < length; ++j)
+        {
+            writeFrames[2 * j] = echo::feedbackSample (inL[j], 0.0f, 0.0f, T, p);
+            writeFrames[2 * j + 1] = echo::feedbackSample (inR[j], 0.0f, 0.0f, T, p);
+        }
     }
 
     // Taps, one at a time over the whole run, in tap order, so every sample adds them up
