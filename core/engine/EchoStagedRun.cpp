@@ -67,10 +67,12 @@ namespace
         return loud != 0;
     }
 
-    template <bool stereo>
+    /** A read of a crossfade run: with no fractional read in the run, a plain copy, so the
+        loop vectorises. */
+    template <bool anyFractional, bool stereo>
     inline void readAny (const float* p1, float f, float& left, float& right) noexcept
     {
-        if (f != 0.0f)
+        if (anyFractional && f != 0.0f)
             readFrame<true, stereo> (p1, f, left, right);
         else
             readFrame<false, stereo> (p1, f, left, right);
@@ -78,7 +80,7 @@ namespace
 
     /** A crossfade run: every read blended towards its read at the new echo time by the
         crossfade's value of the sample. */
-    template <bool withMirror, bool stereo>
+    template <bool anyFractional, bool withMirror, bool stereo>
     inline bool runCrossfadeSpan (const SpanTap& tap, const float* __restrict amounts, float* __restrict wetL,
                                   float* __restrict wetR, int span) noexcept
     {
@@ -88,16 +90,16 @@ namespace
         {
             const auto x = amounts[t];
             float left, right, newL, newR;
-            readAny<stereo> (tap.reads[0] + 2 * t, tap.fractions[0], left, right);
-            readAny<stereo> (tap.reads[1] + 2 * t, tap.fractions[1], newL, newR);
+            readAny<anyFractional, stereo> (tap.reads[0] + 2 * t, tap.fractions[0], left, right);
+            readAny<anyFractional, stereo> (tap.reads[1] + 2 * t, tap.fractions[1], newL, newR);
             left = echo::blend (left, newL, x);
             right = echo::blend (right, newR, x);
 
             if constexpr (withMirror)
             {
                 float mirrorL, mirrorR;
-                readAny<stereo> (tap.reads[2] + 2 * t, tap.fractions[2], mirrorL, mirrorR);
-                readAny<stereo> (tap.reads[3] + 2 * t, tap.fractions[3], newL, newR);
+                readAny<anyFractional, stereo> (tap.reads[2] + 2 * t, tap.fractions[2], mirrorL, mirrorR);
+                readAny<anyFractional, stereo> (tap.reads[3] + 2 * t, tap.fractions[3], newL, newR);
                 mirrorL = echo::blend (mirrorL, newL, x);
                 mirrorR = echo::blend (mirrorR, newR, x);
                 left = echo::addMirror (left, mirrorL, tap.tail, tap.pendulum);
@@ -380,8 +382,17 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
                 constexpr bool st = decltype (isStereo)::value;
 
                 if (crossfading)
-                    return mirror ? runCrossfadeSpan<true, st> (tap, amounts + j, spanL, spanR, span)
-                                  : runCrossfadeSpan<false, st> (tap, amounts + j, spanL, spanR, span);
+                {
+                    const auto anyFractional = tap.fractions[0] != 0.0f || tap.fractions[1] != 0.0f
+                                               || (mirror && (tap.fractions[2] != 0.0f || tap.fractions[3] != 0.0f));
+
+                    if (anyFractional)
+                        return mirror ? runCrossfadeSpan<true, true, st> (tap, amounts + j, spanL, spanR, span)
+                                      : runCrossfadeSpan<true, false, st> (tap, amounts + j, spanL, spanR, span);
+
+                    return mirror ? runCrossfadeSpan<false, true, st> (tap, amounts + j, spanL, spanR, span)
+                                  : runCrossfadeSpan<false, false, st> (tap, amounts + j, spanL, spanR, span);
+                }
 
                 const auto tapFractional = tap.fractions[0] != 0.0f, mirrorFractional = tap.fractions[2] != 0.0f;
 
