@@ -35,7 +35,11 @@ public:
         float left = 0.0f, right = 0.0f;
     };
 
-    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    /** A linear ramp that also tells how many steps it has left. */
+    struct Ramp : juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
+    {
+        int getStepsLeft() const noexcept { return this->countdown; }
+    };
 
     EchoEngine();
 
@@ -95,8 +99,24 @@ private:
     /** What the tap loop needs of one sample. */
     struct TapContext
     {
-        float x, T, p, g, levelNorm;
+        float crossfade, tail, pendulum, pingPong, levelNorm;
         bool stereo, meterMid;
+    };
+
+    /** What stays fixed for one call of process(). */
+    struct CallState
+    {
+        float* left;
+        float* right;
+        bool stereo, modulated, panChanged, levelRampsMoving;
+        int usable, n, processed;
+    };
+
+    /** The control values of one sample, from the ramps. */
+    struct SampleControls
+    {
+        float crossfade = 0.0f, tapCount = 0.0f, timeFrames = 1.0f, newFrames = 0.0f, mix = 0.0f, tail = 0.0f,
+              swing = 0.0f, ducking = 0.0f, pingPong = 0.0f, pendulum = 0.0f, onOff = 0.0f, hold = 0.0f;
     };
 
     ReadPosition clampPosition (float distance) const noexcept;
@@ -108,27 +128,33 @@ private:
         the key; while the key moves every sample (a glide) only sounding taps cost anything. */
     void layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept;
 
+    /** Clamps the snapshot into ramp targets and fills the call's fixed values. */
+    void beginCall (const quillet::EngineParameters& snapshot, CallState& call) noexcept;
+
+    /** Steps every ramp once for the sample and refreshes the level and pan caches when they
+        move. Returns true once nothing moves any more, so later samples may skip this. */
+    bool advanceControls (SampleControls& controls, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept;
+
+    /** True when only the time crossfade moves: the run may go a stage at a time. */
+    bool onlyCrossfadeMoves (const CallState& call) const noexcept;
+
+    /** One sample on the sample-by-sample road. False when the on/off fade has ended and the
+        engine has reset itself: the rest of the range stays untouched. */
+    bool processSample (int pos, const SampleControls& controls, const CallState& call) noexcept;
+
     template <bool crossfade, bool mirror>
     Frame readTap (int tap, const TapContext& context) const noexcept;
 
     template <bool crossfade, bool mirror>
     void sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept;
 
-    /** The values that stay fixed while every control has settled. */
-    struct SettledControls
-    {
-        float* left;
-        float* right;
-        bool stereo;
-        int usable, n;
-        float timeFrames, nc, mix, T, d, g0, p, onOff, h;
-    };
-
-    /** Processes a run of samples with settled controls a stage at a time rather than a
-        sample at a time: the same arithmetic per sample, in the same order. */
-    void processSettledRun (const SettledControls& controls, int startSample, int length) noexcept;
-    bool canRunSettled (const SettledControls& controls, int limit, int length) noexcept;
-    uint64_t runTaps = 0, runMirrors = 0;   // the reads a settled run makes
+    /** Processes a run of samples a stage at a time rather than a sample at a time, while
+        every control stands still except perhaps the time crossfade: the same arithmetic
+        per sample, in the same order. */
+    void processStagedRun (const SampleControls& controls, const CallState& call, int startSample, int length, bool crossfading) noexcept;
+    /** Whether the next run may go a stage at a time; shortens it to end before a read the line reaches. */
+    bool canRunStaged (const SampleControls& controls, const CallState& call, int& length, bool crossfading) noexcept;
+    uint64_t runTaps = 0, runMirrors = 0, runNewTaps = 0, runNewMirrors = 0;   // the reads a staged run makes
 
 public:
     /** Tests only: false keeps every sample on the one-sample-at-a-time road. */

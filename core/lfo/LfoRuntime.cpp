@@ -57,18 +57,24 @@ void LfoRuntime::randomizeSteps() noexcept
     ++stepsVersion;
 }
 
-void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoopEnd, bool inStepsMode,
-                               double rateHz, float amount) noexcept
+void LfoRuntime::startSilentSegment (int newLoopStart, int newLoopEnd, bool inStepsMode, double rateHz) noexcept
 {
     if (inStepsMode && ! stepsMode)
         randomizeSteps();
 
     stepsMode = inStepsMode;
-
-    const auto* table = stepsMode ? steps : points;
     loopStart = juce::jlimit (0, LfoWaveform::numPoints - 2, newLoopStart);
     loopEnd = juce::jlimit (loopStart + 1, LfoWaveform::numPoints - 1, newLoopEnd);
     increment = juce::jlimit (0.001, 100.0, rateHz) / sampleRate;
+    samplesLeft = segmentLength;
+}
+
+void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoopEnd, bool inStepsMode,
+                               double rateHz, float amount) noexcept
+{
+    startSilentSegment (newLoopStart, newLoopEnd, inStepsMode, rateHz);
+
+    const auto* table = stepsMode ? steps : points;
 
     const auto ahead = phase + segmentLength * increment;
     const auto now = LfoWaveform::lookup (table, loopStart, loopEnd, phase);
@@ -101,4 +107,22 @@ void LfoRuntime::advance (int numSamples) noexcept
 
         --samplesLeft;
     }
+}
+
+void LfoRuntime::advancePhase (int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        phase += increment;
+
+        if (phase >= 1.0)
+        {
+            phase -= 1.0;
+
+            if (stepsMode)
+                randomizeSteps();
+        }
+    }
+
+    samplesLeft -= numSamples;
 }

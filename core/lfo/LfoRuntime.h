@@ -35,6 +35,14 @@ struct LfoRuntime
     void startSegment (const float* points, int newLoopStart, int newLoopEnd, bool inStepsMode,
                        double rateHz, float amount) noexcept;
 
+    /** Starts a segment whose values nobody reads (nothing modulates and a later segment
+        starts before the block ends): the loop, rate and steps mode as startSegment sets
+        them, without the look-ups. Value and output keep stale values until the next full start. */
+    void startSilentSegment (int newLoopStart, int newLoopEnd, bool inStepsMode, double rateHz) noexcept;
+
+    /** Moves the phase alone on by numSamples (at most samplesLeft), as advance does. */
+    void advancePhase (int numSamples) noexcept;
+
     /** Moves value, output and phase on by numSamples (at most samplesLeft); each
         completed cycle re-rolls the random steps while in steps mode. */
     void advance (int numSamples) noexcept;

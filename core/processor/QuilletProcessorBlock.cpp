@@ -90,37 +90,45 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
     for (auto a : amounts)
         modulating = modulating || std::abs (a) > modulationThreshold;
 
-    if (! modulating)
-        processEngine (buffer, 0, numSamples, base);
-
-    // The LFOs run on a grid of 8-sample segments that carries on across host blocks, so
-    // a sub-block ends at a segment boundary or at the end of the block, whatever the
-    // host's block size; the modulation is constant within a sub-block.
-    for (int pos = 0; pos < numSamples;)
+    if (modulating)
     {
-        auto len = numSamples - pos;
-
-        for (int k = 0; k < numLfos; ++k)
+        // The LFOs run on a grid of 8-sample segments that carries on across host blocks, so
+        // a sub-block ends at a segment boundary or at the end of the block, whatever the
+        // host's block size; the modulation is constant within a sub-block.
+        for (int pos = 0; pos < numSamples;)
         {
-            auto& lfo = lfoRuntimes[k];
+            auto len = numSamples - pos;
 
-            if (lfo.samplesLeft <= 0)
+            for (int k = 0; k < numLfos; ++k)
             {
-                lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
-                outputs[k] = lfo.output;
-                lastValue[k] = lfo.value;
+                auto& lfo = lfoRuntimes[k];
+
+                if (lfo.samplesLeft <= 0)
+                {
+                    lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
+                    outputs[k] = lfo.output;
+                    lastValue[k] = lfo.value;
+                }
+
+                len = juce::jmin (len, lfo.samplesLeft);
             }
 
-            len = juce::jmin (len, lfo.samplesLeft);
-        }
-
-        if (modulating)
             processEngine (buffer, pos, len, applyModulation (base, maxTaps, outputs, lastValue, amounts, destinations));
 
-        for (auto& lfo : lfoRuntimes)
-            lfo.advance (len);
+            for (auto& lfo : lfoRuntimes)
+                lfo.advance (len);
 
-        pos += len;
+            pos += len;
+        }
+    }
+    else
+    {
+        processEngine (buffer, 0, numSamples, base);
+
+        // Nothing modulates: the LFOs still run on their grid, but only the segment in play
+        // at the end of the block (what the displays and the next block read) is looked up.
+        for (int k = 0; k < numLfos; ++k)
+            advanceIdleLfo (k, numSamples, rates[k], amounts[k], stepsModes[k]);
     }
 
     publishLfoDisplays (amounts);
@@ -128,6 +136,45 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
 
     if (base.effectOn)
         clipOutput (buffer, numSamples);
+}
+
+void QuilletProcessor::advanceIdleLfo (int k, int numSamples, double rate, float amount, bool stepsMode) noexcept
+{
+    auto& lfo = lfoRuntimes[k];
+    auto pos = 0;
+
+    // The values of the segment already in play are what the displays show should it last
+    // to the end of the block.
+    if (lfo.samplesLeft > 0)
+    {
+        const auto len = juce::jmin (numSamples, lfo.samplesLeft);
+        lfo.advance (len);
+        pos = len;
+    }
+
+    while (pos < numSamples)
+    {
+        const auto seen = pos + LfoRuntime::segmentLength >= numSamples;
+
+        if (seen)
+        {
+            lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsMode, rate, amount);
+            lastValue[k] = lfo.value;
+        }
+        else
+        {
+            lfo.startSilentSegment (audioLoopStart[k], audioLoopEnd[k], stepsMode, rate);
+        }
+
+        const auto len = juce::jmin (numSamples - pos, lfo.samplesLeft);
+
+        if (seen)
+            lfo.advance (len);
+        else
+            lfo.advancePhase (len);
+
+        pos += len;
+    }
 }
 
 void QuilletProcessor::publishLfoDisplays (const float* amounts) noexcept

@@ -1,8 +1,9 @@
 // quillet-bench: nanoseconds per sample and the real-time factor of the built module,
-// per scenario, at 48 and 192 kHz with blocks of 128 and 512, plus the memory one
-// prepared instance holds.
+// per scenario, at 48 and 192 kHz with blocks of 128 and 512, each also as a multiple of
+// what a pass-through module from the same JUCE with as many parameters costs (the
+// floor: what the host layer itself costs), plus the memory one prepared instance holds.
 //
-//   quillet-bench [--plugin PATH] [--seconds 20] [--only NAME]
+//   quillet-bench [--plugin PATH] [--floor PATH] [--seconds 20] [--only NAME]
 
 #include "PluginHost.h"
 #include "TestSignals.h"
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace
 {
@@ -22,6 +25,7 @@ struct Scenario
     double target;                                  // real-time factor wanted at 48 kHz, 0 for none
     std::function<void (PluginHost&)> setUp;
     std::function<void (PluginHost&, double seconds)> automate;   // called before every block
+    int instances = 1;                              // processed in turn; the figures are per instance
 };
 
 void fullPattern (PluginHost& host)
@@ -58,24 +62,30 @@ void threeLfos (PluginHost& host)
     }
 }
 
+void pendulumPattern (PluginHost& host)
+{
+    fullPattern (host);
+    host.setParameter ("Echo Pendulum", 1.0f);
+}
+
 std::vector<Scenario> makeScenarios()
 {
     return {
         { "defaults", 1000.0, [] (PluginHost&) {}, nullptr },
+        { "defaults, 32 instances", 0.0, [] (PluginHost&) {}, nullptr, 32 },
         { "64 taps, ping-pong, tail 0.5", 100.0, fullPattern, nullptr },
-        { "64 taps, ping-pong, tail 0.5, pendulum", 50.0,
-          [] (PluginHost& h) { fullPattern (h); h.setParameter ("Echo Pendulum", 1.0f); }, nullptr },
-        { "64 taps, ping-pong, tail 0.5, pendulum, time moving every 30 ms", 0.0,
-          [] (PluginHost& h) { fullPattern (h); h.setParameter ("Echo Pendulum", 1.0f); h.setParameter ("Echo Sync", 0.0f); },
+        { "64 taps, ping-pong, tail 0.5, pendulum", 160.0, pendulumPattern, nullptr },
+        { "64 taps, ping-pong, tail 0.5, pendulum, time moving every 30 ms", 50.0,
+          [] (PluginHost& h) { pendulumPattern (h); h.setParameter ("Echo Sync", 0.0f); },
           [] (PluginHost& h, double seconds)
           {
               const auto step = (int) (seconds / 0.03);
               h.setParameter ("Echo Time", step % 2 == 0 ? 0.35f : 0.42f);
           } },
-        { "ping-pong, tail 0.5, three LFOs on time, taps and tone", 25.0, threeLfos, nullptr },
-        { "64 taps, ping-pong, tail 0.5, three LFOs on time, taps and tone", 0.0,
+        { "ping-pong, tail 0.5, three LFOs on time, taps and tone", 150.0, threeLfos, nullptr },
+        { "64 taps, ping-pong, tail 0.5, three LFOs on time, taps and tone", 60.0,
           [] (PluginHost& h) { threeLfos (h); fullPattern (h); }, nullptr },
-        { "effect off", 0.0, [] (PluginHost& h) { h.setParameter ("DSPBypass", 0.0f); }, nullptr },
+        { "effect off", 3000.0, [] (PluginHost& h) { h.setParameter ("DSPBypass", 0.0f); }, nullptr },
     };
 }
 
@@ -94,16 +104,24 @@ struct Result
 
 Result runOne (const juce::String& plugin, const Scenario& scenario, double rate, int block, double seconds)
 {
-    PluginHost host;
-    juce::String error;
+    std::vector<std::unique_ptr<PluginHost>> hosts;
 
-    if (! host.load (plugin, error) || ! host.prepare (rate, block))
+    for (int i = 0; i < scenario.instances; ++i)
     {
-        std::fprintf (stderr, "quillet-bench: cannot load %s: %s\n", plugin.toRawUTF8(), error.toRawUTF8());
-        std::exit (1);
-    }
+        auto host = std::make_unique<PluginHost>();
+        juce::String error;
 
-    scenario.setUp (host);
+        if (! host->load (plugin, error) || ! host->prepare (rate, block))
+        {
+            std::fprintf (stderr, "quillet-bench: cannot load %s: %s\n", plugin.toRawUTF8(), error.toRawUTF8());
+            std::exit (1);
+        }
+
+        if (scenario.setUp)
+            scenario.setUp (*host);
+
+        hosts.push_back (std::move (host));
+    }
 
     const auto input = quillet::host::makeNoise (2, (int) rate, 0.3f, 1234);
     juce::AudioBuffer<float> buffer (2, block);
@@ -125,22 +143,25 @@ Result runOne (const juce::String& plugin, const Scenario& scenario, double rate
 
     for (int b = 0; b < warmUpBlocks + totalBlocks; ++b)
     {
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.copyFrom (ch, 0, input, ch, inputPos, block);
+        for (auto& host : hosts)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, inputPos, block);
+
+            if (scenario.automate)
+                scenario.automate (*host, (double) b * block / rate);
+
+            const auto begin = cpuNow();
+            host->processBlock (buffer);
+
+            if (b >= warmUpBlocks)
+                ns += cpuNow() - begin;
+        }
 
         inputPos = (inputPos + block) % (input.getNumSamples() - block);
-
-        if (scenario.automate)
-            scenario.automate (host, (double) b * block / rate);
-
-        const auto begin = cpuNow();
-        host.processBlock (buffer);
-
-        if (b >= warmUpBlocks)
-            ns += cpuNow() - begin;
     }
 
-    const auto frames = (double) totalBlocks * block;
+    const auto frames = (double) totalBlocks * block * scenario.instances;
     return { ns / frames, (frames / rate) / (ns * 1.0e-9) };
 }
 
@@ -169,6 +190,11 @@ int main (int argc, char** argv)
    #else
     juce::String plugin;
    #endif
+   #ifdef QUILLET_FLOOR_PATH
+    juce::String floor = QUILLET_FLOOR_PATH;
+   #else
+    juce::String floor;
+   #endif
     double seconds = 20.0;
     juce::String only;
 
@@ -178,11 +204,12 @@ int main (int argc, char** argv)
         auto next = [&] { return i + 1 < argc ? juce::String (argv[++i]) : juce::String(); };
 
         if (arg == "--plugin")       plugin = next();
+        else if (arg == "--floor")   floor = next();
         else if (arg == "--seconds") seconds = juce::jmax (1.0, next().getDoubleValue());
         else if (arg == "--only")    only = next();
         else
         {
-            std::fprintf (stderr, "usage: quillet-bench [--plugin PATH] [--seconds 20] [--only NAME]\n");
+            std::fprintf (stderr, "usage: quillet-bench [--plugin PATH] [--floor PATH] [--seconds 20] [--only NAME]\n");
             return 2;
         }
     }
@@ -193,9 +220,25 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::printf ("module: %s\naudio per run: %.0f s of stereo noise\n\n", plugin.toRawUTF8(), seconds);
+    std::printf ("module: %s\nfloor: %s\naudio per run: %.0f s of stereo noise\n\n", plugin.toRawUTF8(),
+                 floor.isEmpty() ? "(none)" : floor.toRawUTF8(), seconds);
     reportMemory (plugin);
-    std::printf ("\n%-66s %7s %6s %10s %12s %s\n", "scenario", "rate", "block", "ns/sample", "x real time", "target at 48 kHz");
+
+    // The floor at every rate and block size: the pass-through module, nothing set.
+    std::map<std::pair<double, int>, double> floorNs;
+
+    if (floor.isNotEmpty())
+        for (const auto rate : { 48000.0, 192000.0 })
+            for (const auto block : { 128, 512 })
+            {
+                const auto r = runOne (floor, { "floor", 0.0, nullptr, nullptr }, rate, block, seconds);
+                floorNs[{ rate, block }] = r.nsPerSample;
+                std::printf ("floor at %6.0f Hz, block %4d: %7.1f ns/sample, %8.1fx real time\n", rate, block, r.nsPerSample,
+                             r.realTime);
+            }
+
+    std::printf ("\n%-66s %7s %6s %10s %12s %8s %s\n", "scenario", "rate", "block", "ns/sample", "x real time", "x floor",
+                 "target at 48 kHz");
 
     for (const auto& scenario : makeScenarios())
     {
@@ -213,8 +256,11 @@ int main (int argc, char** argv)
                     verdict = juce::String (scenario.target, 0) + "x: " + (r.realTime >= scenario.target ? "met" : "MISSED")
                               + " (" + juce::String (r.realTime / scenario.target, 2) + " of it)";
 
-                std::printf ("%-66s %7.0f %6d %10.1f %12.1f %s\n", scenario.name, rate, block, r.nsPerSample, r.realTime,
-                             verdict.toRawUTF8());
+                const auto found = floorNs.find ({ rate, block });
+                const auto overFloor = found != floorNs.end() ? r.nsPerSample / found->second : 0.0;
+
+                std::printf ("%-66s %7.0f %6d %10.1f %12.1f %8.1f %s\n", scenario.name, rate, block, r.nsPerSample, r.realTime,
+                             overFloor, verdict.toRawUTF8());
                 std::fflush (stdout);
             }
         }

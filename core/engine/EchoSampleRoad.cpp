@@ -1,0 +1,259 @@
+// The sample-by-sample road: every ramp stepped once per sample, the feedback written,
+// every sounding tap read and the output mixed. Every other road gives the same samples.
+
+#include "engine/EchoDelayReads.h"
+
+bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept
+{
+    // Echo time: a jump crossfades between the old and new reads; while an LFO moves it, it glides.
+    if (! timeCrossfade.isSmoothing())
+    {
+        if (timeChangePending)
+        {
+            timeChangePending = false;
+
+            if (currentTime != targetTime)
+            {
+                crossfadeTime = targetTime;
+                timeCrossfade.setCurrentAndTargetValue (0.0f);
+                timeCrossfade.setTargetValue (1.0f);
+            }
+        }
+        else if (call.modulated)
+        {
+            if (std::abs (targetTime - currentTime) * sampleRate <= 0.0001)
+                currentTime = targetTime;
+            else
+                currentTime += juce::jlimit (-4.0 / sampleRate, 4.0 / sampleRate, (targetTime - currentTime) * glideCoefficient);
+        }
+    }
+
+    c.crossfade = 0.0f;
+
+    if (timeCrossfade.isSmoothing())
+    {
+        const auto v = timeCrossfade.getNextValue();
+
+        if (v == 1.0f)
+            currentTime = crossfadeTime;
+        else
+            c.crossfade = v;
+    }
+
+    c.tapCount = tapCountRamp.getNextValue();
+    c.timeFrames = juce::jmax (1.0f, (float) (sampleRate * currentTime));
+    c.newFrames = c.crossfade > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
+    const auto tone = toneRamp.getNextValue();
+    c.mix = mixRamp.getNextValue();
+    c.tail = tailRamp.getNextValue();
+    c.swing = swingRamp.getNextValue();
+    c.ducking = duckingRamp.getNextValue();
+    c.pingPong = pingPongRamp.getNextValue();
+    c.pendulum = pendulumRamp.getNextValue();
+
+    if (tone != lastTone)
+    {
+        const auto fc = juce::jmin (0.45f * (float) sampleRate, 700.0f * std::pow (34.285713f, tone));
+        toneCoefficient = 1.0f - std::exp (-6.2831855f * fc / (float) sampleRate);
+        lastTone = tone;
+    }
+
+    if (firstSample || call.levelRampsMoving)
+    {
+        bool changed = false;
+        uint64_t bits = 0, sounding = 0;
+
+        for (int i = 0; i < call.processed; ++i)
+        {
+            const auto v = tapLevelRamps[i].getNextValue();
+            changed = changed || v != levelCache[i];
+            levelCache[i] = v;
+
+            if (v > echo::silentLevel)
+            {
+                sounding |= uint64_t { 1 } << i;
+
+                if (i < call.n)
+                    bits |= uint64_t { 1 } << i;
+            }
+        }
+
+        soundingTaps = sounding;
+
+        if (changed || call.n != normTapCount)
+        {
+            // Taps past the processed ones hold 0 and add nothing to the sum.
+            float sum = 0.0f;
+
+            for (int i = 0; i < call.processed; ++i)
+                sum += levelCache[i] * levelCache[i];
+
+            levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
+            normTapCount = call.n;
+        }
+
+        if (call.panChanged || bits != activeTaps)
+        {
+            updatePanTargets (snapshot, bits, call.processed);
+            activeTaps = bits;
+            call.panChanged = false;
+        }
+    }
+    else if (call.panChanged)
+    {
+        updatePanTargets (snapshot, activeTaps, call.processed);
+        call.panChanged = false;
+    }
+
+    c.onOff = onOffRamp.getNextValue();
+    c.hold = holdFade.getNextValue();
+
+    if (panRampsMoving)
+    {
+        bool stillMoving = false;
+
+        for (int i = 0; i < call.processed; ++i)
+        {
+            panSideRamps[i].getNextValue();
+            stillMoving = stillMoving || panSideRamps[i].isSmoothing();
+        }
+
+        panRampsMoving = stillMoving;
+    }
+
+    return ! timeChangePending && ! timeCrossfade.isSmoothing() && (! call.modulated || currentTime == targetTime)
+           && onlyCrossfadeMoves (call);
+}
+
+bool EchoEngine::onlyCrossfadeMoves (const CallState& call) const noexcept
+{
+    return ! call.levelRampsMoving && ! panRampsMoving && ! call.panChanged
+           && ! tapCountRamp.isSmoothing() && ! toneRamp.isSmoothing() && ! mixRamp.isSmoothing()
+           && ! tailRamp.isSmoothing() && ! swingRamp.isSmoothing() && ! duckingRamp.isSmoothing()
+           && ! pingPongRamp.isSmoothing() && ! pendulumRamp.isSmoothing()
+           && ! onOffRamp.isSmoothing() && ! holdFade.isSmoothing();
+}
+
+void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept
+{
+    // Without flips the sounding taps alternate left, right, left...; silent taps do not count.
+    for (int i = 0; i < maxTaps; ++i)
+    {
+        const auto odd = (echo::countBitsBelow (bits, i) & 1) != 0;
+        panSideRamps[i].setTargetValue (snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
+
+        if (panSideRamps[i].isSmoothing())
+        {
+            panRampsMoving = true;
+            processed = juce::jmax (processed, i + 1);
+        }
+    }
+}
+
+bool EchoEngine::processSample (int pos, const SampleControls& c, const CallState& call) noexcept
+{
+    const auto stereo = call.stereo;
+    const auto x = c.crossfade, T = c.tail, p = c.pendulum;
+    const auto inL = echo::sanitise (call.left[pos]);
+    const auto inR = stereo ? echo::sanitise (call.right[pos]) : inL;
+
+    // Ducking keyed by the dry input.
+    const auto peak = juce::jmax (std::abs (inL), std::abs (inR));
+    const auto duckGain = echo::duckGain (duckEnvelope, peak, duckAttack, duckRelease, c.ducking);
+
+    const auto pattern = c.timeFrames * c.tapCount * 0.25f;
+    const auto newPattern = c.newFrames * c.tapCount * 0.25f;
+
+    // Feedback: one pattern back, or two with the pendulum.
+    Frame once, twice;
+
+    if (T > 0.0f)
+    {
+        if (p < 1.0f)
+        {
+            once = readDelay (clampPosition (pattern), stereo);
+
+            if (x > 0.0f)
+                readDelayCrossfaded (clampPosition (newPattern), x, stereo, once);
+        }
+
+        if (p > 0.0f)
+        {
+            twice = readDelay (clampPosition (2.0f * pattern), stereo);
+
+            if (x > 0.0f)
+                readDelayCrossfaded (clampPosition (2.0f * newPattern), x, stereo, twice);
+        }
+    }
+
+    {
+        auto* frame = delay.getWritableFrame (writePosition);
+        frame[0] = echo::feedbackSample (inL, once.left, twice.left, T, p);
+        frame[1] = echo::feedbackSample (inR, once.right, twice.right, T, p);
+    }
+
+    // Tap positions come from the caches, which recompute only when time, swing or tap count move.
+    const auto mirrored = p > 0.0f && T > 0.0f;
+    layoutTaps (layout, c.timeFrames, c.swing, c.tapCount, soundingTaps, mirrored);
+
+    if (x > 0.0f)
+        layoutTaps (crossfadeLayout, c.newFrames, c.swing, c.tapCount, soundingTaps, mirrored);
+
+    const TapContext context { x, T, p, stereo ? c.pingPong : 0.0f, levelNorm, stereo, c.pingPong >= 0.5f && stereo };
+    float wetL = 0.0f, wetR = 0.0f;
+
+    if (mirrored)
+    {
+        if (x > 0.0f) sumTaps<true, true> (context, wetL, wetR);
+        else          sumTaps<false, true> (context, wetL, wetR);
+    }
+    else
+    {
+        if (x > 0.0f) sumTaps<true, false> (context, wetL, wetR);
+        else          sumTaps<false, false> (context, wetL, wetR);
+    }
+
+    echo::toneStep (toneState[0], wetL, levelNorm, toneCoefficient);
+    echo::toneStep (toneState[1], wetR, levelNorm, toneCoefficient);
+
+    // Mix: the dry signal passes at full level while the wet path is off.
+    const auto gains = echo::mixGains (c.mix);
+    const auto wetGain = gains.wet * duckGain;
+    call.left[pos] = echo::outputSample (inL, c.onOff, gains.dry, wetGain, toneState[0], c.hold, heldWet[0], lastWet[0]);
+
+    if (stereo)
+        call.right[pos] = echo::outputSample (inR, c.onOff, gains.dry, wetGain, toneState[1], c.hold, heldWet[1], lastWet[1]);
+
+    if (++writePosition == ringLength)
+        writePosition = 0;
+
+    writtenFrames = juce::jmin (call.usable, writtenFrames + 1);
+
+    // After a silence longer than the farthest tap nothing older can sound again,
+    // even if the echo time grows later.
+    if (peak > 0.0f)
+    {
+        silentFrames = 0;
+    }
+    else
+    {
+        if (silentFrames < call.usable)
+            ++silentFrames;
+
+        if (x == 0.0f && ! tapCountRamp.isSmoothing())
+        {
+            const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
+
+            if (silentFrames >= limit)
+                writtenFrames = juce::jmin (writtenFrames, limit);
+        }
+    }
+
+    if (! onOffRamp.isSmoothing() && onOffRamp.getCurrentValue() <= 0.0f)
+    {
+        reset();
+        return false;
+    }
+
+    return true;
+}

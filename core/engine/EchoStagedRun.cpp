@@ -1,0 +1,437 @@
+// The staged road: while the controls stand still (or only the time crossfade moves),
+// a run of samples goes a stage at a time: inputs and ducking, the feedback writes, each
+// tap over the whole run, then tone and mix. Each sample gets the same arithmetic in the
+// same order as on the sample-by-sample road.
+
+#include "engine/EchoDelayReads.h"
+
+namespace
+{
+    constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
+
+    /** Where a read left out of a run points: zero frames for a whole run. */
+    alignas (16) constexpr float silentRun[2 * echo::maxStagedRun] {};
+
+    /** One tap over a stretch of samples whose reads all lie inside one page each. The
+        reads: the tap, then (while crossfading) the tap at the new echo time, then the
+        pendulum mirror and its read at the new time. */
+    struct SpanTap
+    {
+        const float* reads[4];
+        float fractions[4];
+        float tail, pendulum, level, pingPong, side;
+        bool meterMid;
+    };
+
+    template <bool fractional, bool stereo>
+    inline void readFrame (const float* p1, float f, float& left, float& right) noexcept
+    {
+        if constexpr (fractional && stereo)
+        {
+            echo::catmullRomStereo (p1, f, left, right);
+        }
+        else if constexpr (fractional)
+        {
+            left = right = echo::catmullRom (p1[2], p1[0], p1[-2], p1[-4], f);
+        }
+        else
+        {
+            left = p1[0];
+            right = p1[stereo ? 1 : 0];
+        }
+    }
+
+    /** A settled run: no crossfade, so the fractions of the two reads choose the kernel. */
+    template <bool tapFractional, bool withMirror, bool mirrorFractional, bool stereo>
+    inline bool runSettledSpan (const SpanTap& tap, float* __restrict wetL, float* __restrict wetR, int span) noexcept
+    {
+        int loud = 0;
+
+        for (int t = 0; t < span; ++t)
+        {
+            float left, right;
+            readFrame<tapFractional, stereo> (tap.reads[0] + 2 * t, tap.fractions[0], left, right);
+
+            if constexpr (withMirror)
+            {
+                float mirrorL, mirrorR;
+                readFrame<mirrorFractional, stereo> (tap.reads[2] + 2 * t, tap.fractions[2], mirrorL, mirrorR);
+                left = echo::addMirror (left, mirrorL, tap.tail, tap.pendulum);
+                right = echo::addMirror (right, mirrorR, tap.tail, tap.pendulum);
+            }
+
+            loud |= echo::meterMagnitude (left, right, tap.meterMid) > echo::meterFloor ? 1 : 0;
+            echo::weighTap (left, right, tap.level, tap.pingPong, tap.side, wetL[t], wetR[t]);
+        }
+
+        return loud != 0;
+    }
+
+    /** A read of a crossfade run: with no fractional read in the run, a plain copy, so the
+        loop vectorises. */
+    template <bool anyFractional, bool stereo>
+    inline void readAny (const float* p1, float f, float& left, float& right) noexcept
+    {
+        if (anyFractional && f != 0.0f)
+            readFrame<true, stereo> (p1, f, left, right);
+        else
+            readFrame<false, stereo> (p1, f, left, right);
+    }
+
+    /** A crossfade run: every read blended towards its read at the new echo time by the
+        crossfade's value of the sample. */
+    template <bool anyFractional, bool withMirror, bool stereo>
+    inline bool runCrossfadeSpan (const SpanTap& tap, const float* __restrict amounts, float* __restrict wetL,
+                                  float* __restrict wetR, int span) noexcept
+    {
+        int loud = 0;
+
+        for (int t = 0; t < span; ++t)
+        {
+            const auto x = amounts[t];
+            float left, right, newL, newR;
+            readAny<anyFractional, stereo> (tap.reads[0] + 2 * t, tap.fractions[0], left, right);
+            readAny<anyFractional, stereo> (tap.reads[1] + 2 * t, tap.fractions[1], newL, newR);
+            left = echo::blend (left, newL, x);
+            right = echo::blend (right, newR, x);
+
+            if constexpr (withMirror)
+            {
+                float mirrorL, mirrorR;
+                readAny<anyFractional, stereo> (tap.reads[2] + 2 * t, tap.fractions[2], mirrorL, mirrorR);
+                readAny<anyFractional, stereo> (tap.reads[3] + 2 * t, tap.fractions[3], newL, newR);
+                mirrorL = echo::blend (mirrorL, newL, x);
+                mirrorR = echo::blend (mirrorR, newR, x);
+                left = echo::addMirror (left, mirrorL, tap.tail, tap.pendulum);
+                right = echo::addMirror (right, mirrorR, tap.tail, tap.pendulum);
+            }
+
+            loud |= echo::meterMagnitude (left, right, tap.meterMid) > echo::meterFloor ? 1 : 0;
+            echo::weighTap (left, right, tap.level, tap.pingPong, tap.side, wetL[t], wetR[t]);
+        }
+
+        return loud != 0;
+    }
+
+    /** Samples a read can take from one page, from ring position r on. */
+    int spanInPage (int r, float fraction) noexcept
+    {
+        const auto within = r & pageMask;
+
+        if (fraction == 0.0f)
+            return pageMask + 1 - within;
+
+        return within < 2 ? 0 : pageMask - within;
+    }
+}
+
+bool EchoEngine::canRunStaged (const SampleControls& c, const CallState& call, int& length, bool crossfading) noexcept
+{
+    // Every read of the run must either lie wholly in written memory for the whole run (and
+    // never touch the frame being written), or lie beyond it for the whole run: then it
+    // reads silence. A read the line is about to reach shortens the run to end before it.
+    // Only without a crossfade may the silence bound shrink the written frames during the run.
+    const auto mirror = c.pendulum > 0.0f && c.tail > 0.0f;
+    const auto pattern = c.timeFrames * c.tapCount * 0.25f;
+    const auto readable = crossfading ? writtenFrames
+                                      : juce::jmin (writtenFrames, echo::silenceLimit (call.n, c.timeFrames, c.tail, c.pendulum, pattern));
+
+    if (crossfading)
+    {
+        layoutTaps (layout, c.timeFrames, c.swing, c.tapCount, soundingTaps, mirror);
+        layoutTaps (crossfadeLayout, c.newFrames, c.swing, c.tapCount, soundingTaps, mirror);
+    }
+
+    runTaps = runMirrors = runNewTaps = runNewMirrors = 0;
+
+    auto classify = [&] (ReadPosition position)
+    {
+        if (position.whole >= 2 && position.whole + 2 <= readable)
+            return 1;
+
+        // The line grows by at most a frame a sample: silent for this many samples yet.
+        const auto silentFor = position.whole - 1 - writtenFrames;
+
+        if (silentFor >= echo::minStagedRun)
+        {
+            length = juce::jmin (length, silentFor);
+            return 0;
+        }
+
+        return -1;
+    };
+
+    for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
+    {
+        const auto i = __builtin_ctzll (bits);
+        const auto bit = uint64_t { 1 } << i;
+        const ReadPosition* reads[4] { &layout.taps[i], &crossfadeLayout.taps[i], &layout.mirrors[i], &crossfadeLayout.mirrors[i] };
+        uint64_t* masks[4] { &runTaps, &runNewTaps, &runMirrors, &runNewMirrors };
+
+        if (! crossfading)
+        {
+            // Without a crossfade the mirror lies farther than its tap: a silent tap has a silent mirror.
+            const auto tap = classify (*reads[0]);
+
+            if (tap < 0)
+                return false;
+
+            if (tap == 0)
+                continue;
+
+            runTaps |= bit;
+
+            if (mirror)
+            {
+                const auto reflected = classify (*reads[2]);
+
+                if (reflected < 0)
+                    return false;
+
+                if (reflected > 0)
+                    runMirrors |= bit;
+            }
+
+            continue;
+        }
+
+        for (int r = 0; r < (mirror ? 4 : 2); ++r)
+        {
+            const auto kind = classify (*reads[r]);
+
+            if (kind < 0)
+                return false;
+
+            if (kind > 0)
+                *masks[r] |= bit;
+        }
+    }
+
+    return true;
+}
+
+void EchoEngine::processStagedRun (const SampleControls& c, const CallState& call, int start, int length, bool crossfading) noexcept
+{
+    const auto firstPosition = writePosition;
+    const auto stereo = call.stereo;
+    const auto T = c.tail, p = c.pendulum;
+    const auto pattern = c.timeFrames * c.tapCount * 0.25f;
+    const auto newPattern = c.newFrames * c.tapCount * 0.25f;
+    const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
+
+    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], duck[echo::maxStagedRun], wetL[echo::maxStagedRun], wetR[echo::maxStagedRun];
+    alignas (16) float amounts[echo::maxStagedRun];
+    int written[echo::maxStagedRun];
+
+    // The crossfade's value of every sample.
+    if (crossfading)
+        for (int j = 0; j < length; ++j)
+            amounts[j] = timeCrossfade.getNextValue();
+
+    // Inputs, ducking and the readable-frame count of every sample.
+    auto frames = writtenFrames;
+    auto silent = silentFrames;
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto left = echo::sanitise (call.left[start + j]);
+        const auto right = stereo ? echo::sanitise (call.right[start + j]) : left;
+        inL[j] = left;
+        inR[j] = right;
+
+        const auto peak = juce::jmax (std::abs (left), std::abs (right));
+        duck[j] = echo::duckGain (duckEnvelope, peak, duckAttack, duckRelease, c.ducking);
+
+        written[j] = frames;
+        frames = juce::jmin (call.usable, frames + 1);
+
+        if (peak > 0.0f)
+        {
+            silent = 0;
+        }
+        else
+        {
+            if (silent < call.usable)
+                ++silent;
+
+            if (! crossfading && silent >= limit)
+                frames = juce::jmin (frames, limit);
+        }
+    }
+
+    // Writes, with the feedback read one sample at a time as the line grows. A run never
+    // crosses a page of the write position, so its frames follow each other in one page.
+    const auto once = clampPosition (pattern), twice = clampPosition (2.0f * pattern);
+    const auto newOnce = clampPosition (newPattern), newTwice = clampPosition (2.0f * newPattern);
+    auto* writeFrames = delay.getWritableFrame (firstPosition);
+
+    for (int j = 0; j < length; ++j)
+        wetL[j] = wetR[j] = 0.0f;
+
+    if (T > 0.0f)
+    {
+        for (int j = 0; j < length; ++j)
+        {
+            writePosition = firstPosition + j;
+            writtenFrames = written[j];
+            Frame fedOnce, fedTwice;
+
+            if (p < 1.0f)
+            {
+                fedOnce = readDelay (once, stereo);
+
+                if (crossfading)
+                    readDelayCrossfaded (newOnce, amounts[j], stereo, fedOnce);
+            }
+
+            if (p > 0.0f)
+            {
+                fedTwice = readDelay (twice, stereo);
+
+                if (crossfading)
+                    readDelayCrossfaded (newTwice, amounts[j], stereo, fedTwice);
+            }
+
+            writeFrames[2 * j] = echo::feedbackSample (inL[j], fedOnce.left, fedTwice.left, T, p);
+            writeFrames[2 * j + 1] = echo::feedbackSample (inR[j], fedOnce.right, fedTwice.right, T, p);
+        }
+    }
+    else
+    {
+        for (int j = 0; j < length; ++j)
+        {
+            writeFrames[2 * j] = echo::feedbackSample (inL[j], 0.0f, 0.0f, T, p);
+            writeFrames[2 * j + 1] = echo::feedbackSample (inR[j], 0.0f, 0.0f, T, p);
+        }
+    }
+
+    // Taps, one at a time over the whole run, in tap order, so every sample adds them up
+    // exactly as the sample-by-sample road does.
+    const auto pingPong = stereo ? c.pingPong : 0.0f;
+    const auto meterMid = c.pingPong >= 0.5f && stereo;
+    const auto mirror = T > 0.0f && p > 0.0f;
+    auto ringAt = [this] (int r) noexcept { return r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r); };
+
+    for (auto bits = runTaps | runNewTaps | runMirrors | runNewMirrors; bits != 0; bits &= bits - 1)
+    {
+        const auto i = __builtin_ctzll (bits);
+        const ReadPosition positions[4] { layout.taps[i], crossfadeLayout.taps[i], layout.mirrors[i], crossfadeLayout.mirrors[i] };
+        const bool used[4] { ((runTaps >> i) & 1) != 0, ((runNewTaps >> i) & 1) != 0, ((runMirrors >> i) & 1) != 0,
+                             ((runNewMirrors >> i) & 1) != 0 };
+        const auto reads = crossfading ? (mirror ? 4 : 2) : 3;
+        SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps[i].getCurrentValue(), meterMid };
+        bool loud = false;
+
+        for (int j = 0; j < length;)
+        {
+            auto span = length - j;
+
+            for (int r = 0; r < reads; ++r)
+            {
+                if (! used[r])
+                    continue;
+
+                const auto at = ringAt (firstPosition + j - positions[r].whole);
+                span = juce::jmin (span, spanInPage (at, positions[r].fraction));
+                tap.reads[r] = delay.getFrame (at);
+                tap.fractions[r] = positions[r].fraction;
+            }
+
+            for (int r = 0; r < reads; ++r)
+            {
+                if (! used[r])
+                {
+                    tap.reads[r] = silentRun;
+                    tap.fractions[r] = 0.0f;
+                }
+            }
+
+            if (span <= 0)
+            {
+                // A read straddling a page boundary: the sample-by-sample reads for this one
+                // sample (a read left out of the run gives silence there too).
+                writePosition = firstPosition + j;
+                writtenFrames = written[j];
+                auto read = readDelay (positions[0], stereo);
+
+                if (crossfading)
+                    readDelayCrossfaded (positions[1], amounts[j], stereo, read);
+
+                if (mirror)
+                {
+                    auto reflected = readDelay (positions[2], stereo);
+
+                    if (crossfading)
+                        readDelayCrossfaded (positions[3], amounts[j], stereo, reflected);
+
+                    read.left = echo::addMirror (read.left, reflected.left, T, p);
+                    read.right = echo::addMirror (read.right, reflected.right, T, p);
+                }
+
+                loud = loud || echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor;
+                echo::weighTap (read.left, read.right, tap.level, pingPong, tap.side, wetL[j], wetR[j]);
+                ++j;
+                continue;
+            }
+
+            auto* spanL = wetL + j;
+            auto* spanR = wetR + j;
+
+            auto dispatch = [&] (auto isStereo) noexcept
+            {
+                constexpr bool st = decltype (isStereo)::value;
+
+                if (crossfading)
+                {
+                    const auto anyFractional = tap.fractions[0] != 0.0f || tap.fractions[1] != 0.0f
+                                               || (mirror && (tap.fractions[2] != 0.0f || tap.fractions[3] != 0.0f));
+
+                    if (anyFractional)
+                        return mirror ? runCrossfadeSpan<true, true, st> (tap, amounts + j, spanL, spanR, span)
+                                      : runCrossfadeSpan<true, false, st> (tap, amounts + j, spanL, spanR, span);
+
+                    return mirror ? runCrossfadeSpan<false, true, st> (tap, amounts + j, spanL, spanR, span)
+                                  : runCrossfadeSpan<false, false, st> (tap, amounts + j, spanL, spanR, span);
+                }
+
+                const auto tapFractional = tap.fractions[0] != 0.0f, mirrorFractional = tap.fractions[2] != 0.0f;
+
+                if (! used[2])             return tapFractional ? runSettledSpan<true, false, false, st> (tap, spanL, spanR, span)
+                                                                : runSettledSpan<false, false, false, st> (tap, spanL, spanR, span);
+                if (tapFractional && mirrorFractional) return runSettledSpan<true, true, true, st> (tap, spanL, spanR, span);
+                if (tapFractional)         return runSettledSpan<true, true, false, st> (tap, spanL, spanR, span);
+                if (mirrorFractional)      return runSettledSpan<false, true, true, st> (tap, spanL, spanR, span);
+                return runSettledSpan<false, true, false, st> (tap, spanL, spanR, span);
+            };
+
+            loud = (stereo ? dispatch (std::true_type {}) : dispatch (std::false_type {})) || loud;
+            j += span;
+        }
+
+        if (loud)
+            tapMeters[i] = juce::jmax (tapMeters[i], tap.level * levelNorm);
+    }
+
+    // Tone, mix and output, sample by sample.
+    const auto gains = echo::mixGains (c.mix);
+
+    for (int j = 0; j < length; ++j)
+    {
+        echo::toneStep (toneState[0], wetL[j], levelNorm, toneCoefficient);
+        echo::toneStep (toneState[1], wetR[j], levelNorm, toneCoefficient);
+
+        const auto wetGain = gains.wet * duck[j];
+        call.left[start + j] = echo::outputSample (inL[j], c.onOff, gains.dry, wetGain, toneState[0], c.hold, heldWet[0], lastWet[0]);
+
+        if (stereo)
+            call.right[start + j] = echo::outputSample (inR[j], c.onOff, gains.dry, wetGain, toneState[1], c.hold, heldWet[1], lastWet[1]);
+    }
+
+    writePosition = firstPosition + length;
+
+    if (writePosition == ringLength)
+        writePosition = 0;
+
+    writtenFrames = frames;
+    silentFrames = silent;
+}

@@ -1,0 +1,167 @@
+// The tap kernels of the sample-by-sample road: the cached read positions of the taps
+// and their pendulum mirrors, and the weighted sum of every sounding tap for one sample.
+
+#include "engine/EchoDelayReads.h"
+
+void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept
+{
+    if (timeFrames != target.key[0] || swing != target.key[1] || tapCount != target.key[2])
+    {
+        target.key[0] = timeFrames;
+        target.key[1] = swing;
+        target.key[2] = tapCount;
+        target.tapsValid = 0;
+        target.mirrorsValid = 0;
+    }
+
+    for (auto missing = needed & ~target.tapsValid; missing != 0; missing &= missing - 1)
+    {
+        const auto i = __builtin_ctzll (missing);
+        target.taps[i] = clampPosition (tapOffset (i, swing) * timeFrames);
+    }
+
+    target.tapsValid |= needed;
+
+    if (withMirrors)
+    {
+        const auto pattern = timeFrames * tapCount * 0.25f;
+
+        for (auto missing = needed & ~target.mirrorsValid; missing != 0; missing &= missing - 1)
+        {
+            const auto i = __builtin_ctzll (missing);
+            target.mirrors[i] = clampPosition (tapDelay (i, timeFrames, swing, tapCount, pattern));
+        }
+
+        target.mirrorsValid |= needed;
+    }
+}
+
+template <bool crossfade, bool mirror>
+inline EchoEngine::Frame EchoEngine::readTap (int tap, const TapContext& context) const noexcept
+{
+    // The tap's read, blended towards the new echo time during a crossfade, plus its
+    // pendulum mirror scaled by the tail.
+    auto read = readDelay (layout.taps[tap], context.stereo);
+
+    if constexpr (crossfade)
+        readDelayCrossfaded (crossfadeLayout.taps[tap], context.crossfade, context.stereo, read);
+
+    if constexpr (mirror)
+    {
+        auto reflected = readDelay (layout.mirrors[tap], context.stereo);
+
+        if constexpr (crossfade)
+            readDelayCrossfaded (crossfadeLayout.mirrors[tap], context.crossfade, context.stereo, reflected);
+
+        read.left = echo::addMirror (read.left, reflected.left, context.tail, context.pendulum);
+        read.right = echo::addMirror (read.right, reflected.right, context.tail, context.pendulum);
+    }
+
+    return read;
+}
+
+template <bool crossfade, bool mirror>
+void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept
+{
+    const auto pingPong = context.pingPong;
+
+    if (__builtin_popcountll (soundingTaps) <= 8)
+    {
+        // A few taps: one pass, nothing to gain from batches.
+        auto sumL = wetL, sumR = wetR;
+
+        for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
+        {
+            const auto tap = __builtin_ctzll (bits);
+            const auto level = levelCache[tap];
+            const auto read = readTap<crossfade, mirror> (tap, context);
+            const auto shown = level * context.levelNorm;
+
+            if (tapMeters[tap] < shown && echo::meterMagnitude (read.left, read.right, context.meterMid) > echo::meterFloor)
+                tapMeters[tap] = shown;
+
+            echo::weighTap (read.left, read.right, level, pingPong, panSideRamps[tap].getCurrentValue(), sumL, sumR);
+        }
+
+        wetL = sumL;
+        wetR = sumR;
+        return;
+    }
+
+    // Three passes so the middle one runs four taps at a time: gather each sounding tap's
+    // reads, weigh and place them, then add them up in tap order (the order keeps every
+    // result the same as one tap after another).
+    alignas (16) float readL[maxTaps], readR[maxTaps], levels[maxTaps], sides[maxTaps];
+    alignas (16) float wetLeft[maxTaps], wetRight[maxTaps], magnitudes[maxTaps];
+    int taps[maxTaps];
+    int count = 0;
+
+    // Every tap is a stream through the delay memory moving one frame per sample; with many
+    // taps the hardware prefetchers lose track, so ask for the lines a few samples ahead.
+    auto prefetch = [this] (ReadPosition position)
+    {
+        auto r = writePosition - position.whole + 16;
+        r += r < 0 ? ringLength : (r >= ringLength ? -ringLength : 0);
+
+        if (const auto* page = delay.getSlot (r >> tamsel::DelayHistory<1>::pageShift))
+            __builtin_prefetch (page + 2 * (r & tamsel::DelayHistory<1>::pageMask));
+    };
+
+    for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
+    {
+        const auto tap = __builtin_ctzll (bits);
+        prefetch (layout.taps[tap]);
+
+        if constexpr (mirror)
+            prefetch (layout.mirrors[tap]);
+
+        const auto read = readTap<crossfade, mirror> (tap, context);
+
+        readL[count] = read.left;
+        readR[count] = read.right;
+        levels[count] = levelCache[tap];
+        sides[count] = panSideRamps[tap].getCurrentValue();
+        taps[count] = tap;
+        ++count;
+    }
+
+    const auto padded = (count + 3) & ~3;
+
+    for (int j = count; j < padded; ++j)
+        readL[j] = readR[j] = levels[j] = sides[j] = 0.0f;
+
+    for (int j = 0; j < padded; ++j)
+    {
+        const auto left = readL[j], right = readR[j];
+        const auto mid = (left + right) * 0.5f;
+        magnitudes[j] = echo::meterMagnitude (left, right, context.meterMid);
+        wetLeft[j] = echo::wetLeft (left, mid, levels[j], pingPong, sides[j]);
+        wetRight[j] = echo::wetRight (right, mid, levels[j], pingPong, sides[j]);
+    }
+
+    for (int j = 0; j < count; ++j)
+    {
+        // A meter already at the tap's level cannot rise further this block.
+        const auto shown = levels[j] * context.levelNorm;
+        auto& meter = tapMeters[taps[j]];
+
+        if (meter < shown && magnitudes[j] > echo::meterFloor)
+            meter = shown;
+    }
+
+    auto sumL = wetL, sumR = wetR;
+
+    for (int j = 0; j < count; ++j)
+    {
+        sumL += wetLeft[j];
+        sumR += wetRight[j];
+    }
+
+    wetL = sumL;
+    wetR = sumR;
+}
+
+template void EchoEngine::sumTaps<false, false> (const TapContext&, float&, float&) noexcept;
+template void EchoEngine::sumTaps<false, true> (const TapContext&, float&, float&) noexcept;
+template void EchoEngine::sumTaps<true, false> (const TapContext&, float&, float&) noexcept;
+template void EchoEngine::sumTaps<true, true> (const TapContext&, float&, float&) noexcept;

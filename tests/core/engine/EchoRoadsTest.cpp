@@ -1,0 +1,155 @@
+// The engine's fast roads (staged runs while the controls settle or only the time
+// crossfade moves) against its sample-by-sample road, through moving echo times, glides,
+// ping-pong, pendulum and a reset mid-run, for any block size.
+
+#include <gtest/gtest.h>
+
+#include "engine/EchoEngine.h"
+
+#include <functional>
+#include <random>
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int length = 60000;
+
+std::vector<float> noise (unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+    std::vector<float> v ((size_t) length);
+
+    for (auto& x : v)
+        x = dist (rng);
+
+    return v;
+}
+
+struct Scenario
+{
+    const char* name;
+    int taps;
+    float time, swing, tail;
+    bool pingPong, pendulum;
+    int channels;
+    int segment;                                                  // the snapshot may change at multiples of this
+    std::function<void (quillet::EngineParameters&, int)> at;    // the snapshot for the segment starting at a sample
+    int resetAt = -1;                                             // a reset (as on a restored state) at this sample
+};
+
+quillet::EngineParameters baseSnapshot (const Scenario& s)
+{
+    quillet::EngineParameters p;
+    p.time = s.time;
+    p.tapCount = s.taps;
+
+    for (int i = 0; i < s.taps; ++i)
+        p.tapLevels[i] = i % 3 == 1 ? 0.0f : 0.2f + 0.7f * (float) ((i * 7) % 10) / 10.0f;
+
+    p.panFlips[5] = true;
+    p.swing = s.swing;
+    p.tail = s.tail;
+    p.pingPong = s.pingPong;
+    p.pendulum = s.pendulum;
+    p.ducking = 0.3f;
+    return p;
+}
+
+struct Rendered
+{
+    std::vector<float> left, right, meters;
+};
+
+/** Calls of at most blockSize samples, split where the snapshot may change. */
+Rendered render (const Scenario& s, int blockSize, bool staged)
+{
+    const auto inL = noise (31), inR = noise (32);
+    EchoEngine engine;
+    engine.setStagedRuns (staged);
+    auto p = baseSnapshot (s);
+    engine.prepare (rate, p);
+
+    juce::AudioBuffer<float> buffer (s.channels, length);
+    buffer.copyFrom (0, 0, inL.data(), length);
+
+    if (s.channels > 1)
+        buffer.copyFrom (1, 0, inR.data(), length);
+
+    Rendered r;
+
+    for (int pos = 0; pos < length;)
+    {
+        if (pos == s.resetAt)
+            engine.reset();
+
+        auto len = juce::jmin (blockSize, length - pos, s.segment - pos % s.segment);
+
+        if (s.resetAt > pos)
+            len = juce::jmin (len, s.resetAt - pos);
+
+        auto q = baseSnapshot (s);
+
+        if (s.at)
+            s.at (q, pos - pos % s.segment);
+
+        engine.getDelay().publishReadyPages();
+        engine.process (buffer, pos, len, q);
+        pos += len;
+    }
+
+    // Meters are never cleared here: each holds the loudest level its tap showed.
+    for (int i = 0; i < EchoEngine::maxTaps; ++i)
+        r.meters.push_back (engine.getTapMeter (i));
+
+    r.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
+    r.right.assign (buffer.getReadPointer (s.channels - 1), buffer.getReadPointer (s.channels - 1) + length);
+    return r;
+}
+
+/** The echo time jumping between two values every 30 ms: a crossfade, then a short rest. */
+void movingTime (quillet::EngineParameters& p, int sample)
+{
+    p.time = (sample / 1440) % 2 == 0 ? p.time : p.time * 1.37f;
+}
+
+/** An LFO on the time: the base stays, the modulated time glides. */
+void glidingTime (quillet::EngineParameters& p, int sample)
+{
+    p.timeModulationBase = p.time;
+    p.time = p.time * (1.0f + 0.2f * std::sin ((float) sample * 0.0004f));
+    p.tone = 0.5f + 0.3f * std::sin ((float) sample * 0.001f);
+}
+} // namespace
+
+TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
+{
+    const Scenario scenarios[] = {
+        { "64 taps, ping-pong, pendulum, time moving", 64, 0.0313f, 0.4f, 0.5f, true, true, 2, 1440, movingTime },
+        { "whole frames, time moving", 16, 0.125f, 0.0f, 0.6f, true, false, 2, 1440, movingTime },
+        { "mono, pendulum, time moving", 12, 0.0217f, 0.2f, 0.7f, false, true, 1, 1440, movingTime },
+        { "64 taps, gliding time and tone", 64, 0.0251f, 0.3f, 0.5f, true, true, 2, 8, glidingTime },
+        { "settled, reset mid-run", 40, 0.0217f, 0.3f, 0.8f, true, true, 2, length, nullptr, 31111 },
+        { "time moving, reset mid-run", 24, 0.0187f, 0.6f, 0.4f, true, true, 2, 1440, movingTime, 20000 },
+    };
+
+    for (const auto& s : scenarios)
+    {
+        SCOPED_TRACE (s.name);
+        const auto reference = render (s, 1, false);
+
+        for (const auto block : { 1, 7, 64, 512, 4096 })
+        {
+            SCOPED_TRACE (block);
+            const auto fast = render (s, block, true);
+
+            for (int i = 0; i < length; ++i)
+            {
+                ASSERT_NEAR (fast.left[(size_t) i], reference.left[(size_t) i], 1.0e-6f) << i;
+                ASSERT_NEAR (fast.right[(size_t) i], reference.right[(size_t) i], 1.0e-6f) << i;
+            }
+
+            EXPECT_EQ (fast.meters, reference.meters);
+        }
+    }
+}
