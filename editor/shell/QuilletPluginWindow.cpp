@@ -138,6 +138,7 @@ void QuilletPluginWindow::refresh()
     if (const auto page = processor.controlPage.load(); page != currentPage)
         setControlPage (page);
 
+    refreshLfoPages();
     refreshEchoPanel();
 }
 
@@ -146,6 +147,7 @@ void QuilletPluginWindow::setControlPage (int page)
     const auto p = juce::jlimit (0, 3, page);
     currentPage = p;
     processor.controlPage.exchange (p);
+    showPage (p);
 
     for (auto* knob : echoKnobs)
         knob->setVisible (p == 0);
@@ -223,6 +225,10 @@ void QuilletPluginWindow::syncLocksFromControls()
     for (auto* toggle : toggleList)
         update (toggle->getParameter(), toggle->isLocked());
 
+    for (auto& page : lfoPages)
+        if (page != nullptr)
+            update (page->getDestinationBox().getParameter(), page->getDestinationBox().isLockEnabled() && page->getDestinationBox().isLocked());
+
     writeLockText (names);
 }
 
@@ -284,6 +290,10 @@ void QuilletPluginWindow::refreshLockDisplay()
     for (auto* toggle : toggleList)
         if (auto* parameter = toggle->getParameter())
             toggle->setLocked (locked (*parameter));
+
+    for (auto& page : lfoPages)
+        if (auto* parameter = page != nullptr ? page->getDestinationBox().getParameter() : nullptr)
+            page->getDestinationBox().setLocked (locked (*parameter));
 
     lockTextCache = processor.getLockedParameterText();
 }

@@ -10,6 +10,8 @@
 #include "editor/controls/ParameterToggleButton.h"
 #include "editor/controls/TapCountControl.h"
 #include "editor/controls/TapPattern.h"
+#include "editor/lfo/EnvelopePanelButton.h"
+#include "editor/lfo/QuilletLfoPage.h"
 #include "gui/controls/VornelLabel.h"
 #include "gui/controls/VornelButton.h"
 #include "gui/look/TamselGraphicsEffect.h"
@@ -105,6 +107,12 @@ public:
     FxLockIconButton& getPatternLockButton() noexcept { return patternLockButton; }
     FxRandomIconButton& getPatternRandomButton() noexcept { return patternRandomButton; }
 
+    /** The page buttons (0 CTRL, 1..3 the LFO pages) and the LFO pages (0..2); null before the
+        echo panel is built. */
+    static constexpr int numPageButtons = 4, numLfoPages = 3;
+    EnvelopePanelButton* getPageButton (int index) const noexcept { return juce::isPositiveAndBelow (index, numPageButtons) ? pageButtons[index].get() : nullptr; }
+    QuilletLfoPage* getLfoPage (int index) const noexcept { return juce::isPositiveAndBelow (index, numLfoPages) ? lfoPages[index].get() : nullptr; }
+
     /** The pattern lock button's click: locks or unlocks the whole tap pattern as it now shows. */
     void toggleTapPatternLock();
     // Menus and the settings side panel (QuilletPluginWindowMenus.cpp).
@@ -146,6 +154,10 @@ private:
     void buildLinksButton();
     void refresh();
     void refreshEchoPanel();
+    void buildLfoPages();
+    void buildPageButtons();
+    void showPage (int page);
+    void refreshLfoPages();
     void applyPendulumDimming();
     void writeLockText (const juce::StringArray& names);
 
@@ -163,6 +175,8 @@ private:
     juce::PopupMenu linksMenu, settingsMenu;
     std::unique_ptr<vornel::SettingsSidePanel> settingsPanel;
     PluginPaths paths { "Quillet", "Corvane" };
+    std::unique_ptr<EnvelopePanelButton> pageButtons[numPageButtons];
+    std::unique_ptr<QuilletLfoPage> lfoPages[numLfoPages];
     int currentPage = -1;
     juce::Array<vornel::VornelButton*> toggleList;
     ParameterToggleButton pingPongToggle, pendulumToggle;

@@ -1,5 +1,6 @@
 // The echo panel of the main window: the tap area, the CTRL page's six knobs with their labels
-// and the SYNC orb, the two toggles and the pattern buttons; and the refresh of their rings.
+// and the SYNC orb, the two toggles and the pattern buttons, the three LFO pages and the page
+// buttons that switch between them; and the refresh of the rings and of the LFO pages.
 
 #include "editor/controls/TapPatternActions.h"
 #include "editor/shell/QuilletPluginWindow.h"
@@ -13,6 +14,9 @@ namespace
 
     constexpr int echoKnobSize = 68;
     const juce::Rectangle<int> tapPatternBounds (48, 77, 384, 170);
+    const juce::Rectangle<int> lfoPageBounds (96, 262, 336, 176);
+
+    const juce::uint32 pageColours[] = { 0xffcbb452, 0xff9a70d1, 0xff55c2a0, 0xffd4bd57 };
 }
 
 void QuilletPluginWindow::buildEchoPanel()
@@ -59,9 +63,86 @@ void QuilletPluginWindow::buildEchoPanel()
     patternRandomButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     patternRandomButton.onClick = [this] { TapPatternActions::randomizeTapPattern (processor, random); };
 
+    buildLfoPages();
+    buildPageButtons();
+
     setControlPage (processor.controlPage.load());
     refreshLockDisplay();
     startTimer (lockDisplayTimer, lockDisplayDelayMs);
+}
+
+void QuilletPluginWindow::buildLfoPages()
+{
+    for (int k = 0; k < numLfoPages; ++k)
+    {
+        auto& page = lfoPages[k];
+
+        if (page != nullptr)
+            removeChildComponent (page.get());
+
+        page = std::make_unique<QuilletLfoPage> (processor, k, this, this, this);
+        addChildComponent (*page);
+        page->setBounds (lfoPageBounds);
+
+        knobList.add (&page->getRateKnob());
+        knobList.add (&page->getAmountBox());
+        toggleList.add (&page->getEnabledButton());
+        toggleList.add (&page->getSyncButton());
+    }
+}
+
+void QuilletPluginWindow::buildPageButtons()
+{
+    for (int j = 0; j < numPageButtons; ++j)
+    {
+        auto& button = pageButtons[j];
+
+        if (button != nullptr)
+            removeChildComponent (button.get());
+
+        button = std::make_unique<EnvelopePanelButton>();
+        button->setButtonText (j == 0 ? juce::String ("CTRL") : "LFO " + juce::String (j));
+        button->setClickingTogglesState (false);
+        button->setTriggeredOnMouseDown (true);
+        button->setName ("controlPage" + juce::String (j));
+        button->setButtonColour (juce::Colour (pageColours[j]));
+        button->setShape (j == 0 ? EnvelopePanelButton::roundTop
+                                 : j == numPageButtons - 1 ? EnvelopePanelButton::roundBottom : EnvelopePanelButton::square);
+        button->setBounds (48, 262 + 44 * j, 42, 44);
+        button->onClick = [this, j] { setControlPage (j); };
+        addAndMakeVisible (*button);
+    }
+}
+
+void QuilletPluginWindow::showPage (int page)
+{
+    for (int j = 0; j < numPageButtons; ++j)
+        if (pageButtons[j] != nullptr)
+            pageButtons[j]->setToggleState (j == page, juce::dontSendNotification);
+
+    for (int k = 0; k < numLfoPages; ++k)
+    {
+        if (auto* lfoPage = lfoPages[k].get())
+        {
+            lfoPage->setVisible (page == k + 1);
+
+            if (lfoPage->isVisible())
+                lfoPage->refresh();
+        }
+    }
+}
+
+void QuilletPluginWindow::refreshLfoPages()
+{
+    for (int k = 0; k < numLfoPages; ++k)
+    {
+        if (auto* page = lfoPages[k].get(); page != nullptr && page->isVisible())
+            page->refresh();
+
+        if (auto* button = pageButtons[k + 1].get())
+            if (button->setLfoOnDot (processor.lfos[k].enabled->getValue() >= 0.5f))
+                button->repaint();
+    }
 }
 
 void QuilletPluginWindow::setupEchoKnob (FxModulatedVornelKnob& knob, juce::AudioProcessorParameter* parameter,
