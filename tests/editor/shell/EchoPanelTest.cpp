@@ -264,8 +264,23 @@ TEST (EchoPanel, pagesShowTheirControlsAndTheStoredPageFromTheFirstPaint)
         return window.getSyncOrb().isVisible() == shown;
     };
 
+    // Only the page shown is visible, and only its button is on.
+    auto pageShown = [&window] (int page)
+    {
+        for (int k = 0; k < QuilletPluginWindow::numLfoPages; ++k)
+            if (window.getLfoPage (k)->isVisible() != (page == k + 1))
+                return false;
+
+        for (int j = 0; j < QuilletPluginWindow::numPageButtons; ++j)
+            if (window.getPageButton (j)->getToggleState() != (page == j))
+                return false;
+
+        return true;
+    };
+
     EXPECT_EQ (window.getCurrentPage(), 2);
     EXPECT_TRUE (ctrlShown (false));
+    EXPECT_TRUE (pageShown (2));
 
     struct Case { int asked, shown; };
     for (const auto c : { Case { 0, 0 }, Case { 7, 3 }, Case { -2, 0 }, Case { 1, 1 } })
@@ -275,6 +290,7 @@ TEST (EchoPanel, pagesShowTheirControlsAndTheStoredPageFromTheFirstPaint)
         EXPECT_EQ (window.getCurrentPage(), c.shown);
         EXPECT_EQ (p.controlPage.load(), c.shown);
         EXPECT_TRUE (ctrlShown (c.shown == 0));
+        EXPECT_TRUE (pageShown (c.shown));
     }
 
     // The tap area stays whatever the page.
@@ -285,4 +301,205 @@ TEST (EchoPanel, pagesShowTheirControlsAndTheStoredPageFromTheFirstPaint)
     p.controlPage = 0;
     refreshOnce (window);
     EXPECT_TRUE (ctrlShown (true));
+    EXPECT_TRUE (pageShown (0));
+}
+
+TEST (EchoPanel, pageButtonsSitInAColumnAndSwitchPagesOnThePress)
+{
+    EditorFixture f;
+    auto& window = f.openEditor().getWindow();
+    auto& p = *f.processor;
+
+    const juce::uint32 colours[] = { 0xffcbb452, 0xff9a70d1, 0xff55c2a0, 0xffd4bd57 };
+    const int shapes[] = { EnvelopePanelButton::roundTop, EnvelopePanelButton::square, EnvelopePanelButton::square,
+                           EnvelopePanelButton::roundBottom };
+
+    for (int j = 0; j < QuilletPluginWindow::numPageButtons; ++j)
+    {
+        SCOPED_TRACE (j);
+        auto* button = window.getPageButton (j);
+        ASSERT_NE (button, nullptr);
+        EXPECT_EQ (button->getButtonText(), j == 0 ? juce::String ("CTRL") : "LFO " + juce::String (j));
+        EXPECT_EQ (button->getName(), "controlPage" + juce::String (j));
+        EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (48, 262 + 44 * j, 42, 44));
+        EXPECT_EQ (button->getButtonColour(), juce::Colour (colours[j]));
+        EXPECT_EQ (button->getShape(), shapes[j]);
+        EXPECT_TRUE (button->isVisible());
+    }
+
+    for (int k = 0; k < QuilletPluginWindow::numLfoPages; ++k)
+    {
+        auto* page = window.getLfoPage (k);
+        ASSERT_NE (page, nullptr);
+        EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (96, 262, 336, 176));
+        EXPECT_EQ (page->getLfoIndex(), k);
+    }
+
+    // The press switches (the button does not toggle itself); a second press keeps the page.
+    for (const int j : { 3, 3, 1, 0, 2 })
+    {
+        SCOPED_TRACE (j);
+        Mouse (*window.getPageButton (j)).press (10.0f, 10.0f);
+        EXPECT_EQ (window.getCurrentPage(), j);
+        EXPECT_EQ (p.controlPage.load(), j);
+        EXPECT_TRUE (window.getPageButton (j)->getToggleState());
+        EXPECT_EQ (window.getEchoKnob (0).isVisible(), j == 0);
+        Mouse (*window.getPageButton (j)).release (10.0f, 10.0f);
+        EXPECT_TRUE (window.getPageButton (j)->getToggleState());
+    }
+}
+
+TEST (EchoPanel, theRefreshKeepsEachLfoOnDotAndOnlyTheVisiblePage)
+{
+    EditorFixture f;
+    auto& p = *f.processor;
+    p.controlPage = 1;
+    auto& window = f.openEditor().getWindow();
+
+    for (const auto& [first, second, third] : { std::tuple { 1.0f, 0.0f, 1.0f }, std::tuple { 0.0f, 1.0f, 0.0f } })
+    {
+        p.lfos[0].enabled->setValueNotifyingHost (first);
+        p.lfos[1].enabled->setValueNotifyingHost (second);
+        p.lfos[2].enabled->setValueNotifyingHost (third);
+        refreshOnce (window);
+        EXPECT_EQ (window.getPageButton (1)->hasLfoOnDot(), first > 0.5f);
+        EXPECT_EQ (window.getPageButton (2)->hasLfoOnDot(), second > 0.5f);
+        EXPECT_EQ (window.getPageButton (3)->hasLfoOnDot(), third > 0.5f);
+        EXPECT_FALSE (window.getPageButton (0)->hasLfoOnDot());
+    }
+
+    // The visible page follows its waveform and dims; a hidden page's waveform waits until it shows.
+    p.lfos[0].waveform.generate (quillet::square, 0);
+    p.lfos[1].waveform.generate (quillet::sawUp, 1);
+    refreshOnce (window);
+    EXPECT_EQ (window.getLfoPage (0)->getWaveformEditor().selectedShape, (int) quillet::square);
+    EXPECT_NEAR (window.getLfoPage (0)->getWaveformEditor().getAlpha(), 0.45f, 0.003f);
+    EXPECT_NE (window.getLfoPage (1)->getWaveformEditor().selectedShape, (int) quillet::sawUp);
+
+    window.setControlPage (2);
+    EXPECT_EQ (window.getLfoPage (1)->getWaveformEditor().selectedShape, (int) quillet::sawUp);
+    EXPECT_EQ (window.getLfoPage (1)->getWaveformEditor().getAlpha(), 1.0f);
+
+    // Every page's knobs and toggles follow the host through the window's lists, shown or not.
+    p.lfos[2].rate->setValueNotifyingHost (0.9f);
+    p.lfos[2].sync->setValueNotifyingHost (1.0f);
+    refreshOnce (window);
+    EXPECT_FLOAT_EQ ((float) window.getLfoPage (2)->getRateKnob().getValue(), 0.9f);
+    EXPECT_TRUE (window.getLfoPage (2)->getSyncButton().getToggleState());
+}
+
+TEST (EchoPanel, eachLfoControlWritesItsParameterInOneGesture)
+{
+    EditorFixture f;
+    auto& p = *f.processor;
+    auto& window = f.openEditor().getWindow();
+    window.setControlPage (2);
+    auto& page = *window.getLfoPage (1);
+    auto& lfo = p.lfos[1];
+
+    auto isOneGesture = [] (const controlstest::HostView& host)
+    {
+        const auto& e = host.events;
+        return e.size() >= 3 && e.front().kind == 'b' && e.back().kind == 'e'
+               && std::all_of (e.begin() + 1, e.end() - 1, [] (const auto& event) { return event.kind == 'w'; });
+    };
+
+    {
+        SCOPED_TRACE ("rate drag");
+        lfo.rate->setValueNotifyingHost (0.5f);
+        refreshOnce (window);
+        controlstest::HostView host (*lfo.rate);
+        Mouse mouse (page.getRateKnob());
+        mouse.press (30.0f, 30.0f);
+        mouse.drag (30.0f, 10.0f);
+        mouse.drag (30.0f, 0.0f);
+        mouse.release (30.0f, 0.0f);
+        EXPECT_TRUE (isOneGesture (host)) << host.describe();
+        EXPECT_GT (lfo.rate->getValue(), 0.5f);
+    }
+
+    {
+        SCOPED_TRACE ("amount drag");
+        controlstest::HostView host (*lfo.amount);
+        Mouse mouse (page.getAmountBox());
+        mouse.press (24.0f, 10.0f);
+        mouse.drag (24.0f, 30.0f);
+        mouse.release (24.0f, 30.0f);
+        EXPECT_TRUE (isOneGesture (host)) << host.describe();
+        EXPECT_LT (lfo.amount->getValue(), 0.5f);
+    }
+
+    {
+        SCOPED_TRACE ("amount typed");
+        const auto text = lfo.amount->getText (0.75f, 12);
+        controlstest::HostView host (*lfo.amount);
+        auto& box = page.getAmountBox();
+        box.openValueEditor();
+        auto* editor = box.getValueLabel().getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (text, false);
+        box.getValueLabel().hideEditor (false);
+        EXPECT_EQ (host.describe(), "b w0.750 e");
+        EXPECT_FLOAT_EQ (lfo.amount->getValue(), 0.75f);
+    }
+
+    struct Toggle { juce::Button* button; juce::RangedAudioParameter* parameter; };
+    for (const auto& t : { Toggle { &page.getEnabledButton(), lfo.enabled }, Toggle { &page.getSyncButton(), lfo.sync } })
+    {
+        SCOPED_TRACE (t.parameter->getName (50));
+        t.parameter->setValueNotifyingHost (0.0f);
+        refreshOnce (window);
+
+        controlstest::HostView host (*t.parameter);
+        Mouse mouse (*t.button);
+        mouse.click (5.0f, 5.0f);
+        EXPECT_EQ (host.describe(), "b w1.000 e");
+
+        host.events.clear();
+        mouse.click (5.0f, 5.0f);
+        EXPECT_EQ (host.describe(), "b w0.000 e");
+    }
+
+    // Switched off from its own page, the LFO's page dims at the next refresh but its button does not.
+    refreshOnce (window);
+    EXPECT_NEAR (page.getWaveformEditor().getAlpha(), 0.45f, 0.003f);
+    EXPECT_EQ (page.getEnabledButton().getAlpha(), 1.0f);
+}
+
+TEST (EchoPanel, destinationBoxesTakePartInTheLocks)
+{
+    EditorFixture f;
+    auto& p = *f.processor;
+    auto& window = f.openEditor().getWindow();
+    auto& box = window.getLfoPage (2)->getDestinationBox();
+    const auto name = p.lfos[2].destination->getName (50);
+
+    // A lock chosen in the box's menu goes into the list.
+    box.setLocked (true);
+    window.actionListenerCallback ("LockParameterUpdate");
+    EXPECT_TRUE (p.getLockedParameterNames().contains (name));
+
+    box.setLocked (false);
+    window.actionListenerCallback ("LockParameterUpdate");
+    EXPECT_FALSE (p.getLockedParameterNames().contains (name));
+
+    // A restored lock list shows in the box at the next refresh; "lock all" reaches every page.
+    p.setLockedParameterNames ({ name });
+    p.setLockedParameterText (name);
+    refreshOnce (window);
+    EXPECT_TRUE (box.isLocked());
+    EXPECT_FALSE (window.getLfoPage (0)->getDestinationBox().isLocked());
+
+    window.actionListenerCallback ("LockParameterAll");
+    for (int k = 0; k < QuilletPluginWindow::numLfoPages; ++k)
+    {
+        auto& page = *window.getLfoPage (k);
+        EXPECT_TRUE (page.getDestinationBox().isLocked()) << k;
+        EXPECT_TRUE (page.getRateKnob().isLocked()) << k;
+        EXPECT_TRUE (page.getEnabledButton().isLocked()) << k;
+    }
+
+    window.actionListenerCallback ("unLockParameterAll");
+    EXPECT_FALSE (box.isLocked());
+    EXPECT_TRUE (p.getLockedParameterNames().isEmpty());
 }
