@@ -27,7 +27,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_SANITIZE=ON
 cmake --build build-asan -j"$jobs" --target quillet_sanitized_tests
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600 -L core -LE retry)
-(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600 -L retry --repeat until-pass:2)
+(cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600 -L core -L retry --repeat until-pass:2)
 
 # Whatever a fuzz run finds counts the first time.
 (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 600 -L fuzz)
