@@ -19,6 +19,9 @@ juce_add_plugin(Quillet
     VST3_CATEGORIES Fx Delay
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# JUCE's VST3 layer with its state-block length check (see the file for why).
+include("${PROJECT_SOURCE_DIR}/formats/vst3/Vst3WrapperPatch.cmake")
+
 file(GLOB_RECURSE QUILLET_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/core/*.cpp" "${PROJECT_SOURCE_DIR}/core/*.h"
     "${PROJECT_SOURCE_DIR}/gui/*.cpp" "${PROJECT_SOURCE_DIR}/gui/*.h"

@@ -1,6 +1,7 @@
 #include "params/QuilletParameterText.h"
 
 #include "params/NoteValues.h"
+#include "params/NumberText.h"
 #include "params/VornelParameterBool.h"
 
 namespace quillet::parametertext
@@ -8,6 +9,9 @@ namespace quillet::parametertext
 namespace
 {
     bool synced (const vornel::VornelParameterBool* sync) { return sync != nullptr && sync->isOn(); }
+
+    // Not a number: the parameter keeps its value.
+    constexpr float noValue = std::numeric_limits<float>::quiet_NaN();
 }
 
 juce::String echoTimeToText (float plainSeconds, float normalised, const vornel::VornelParameterBool* sync)
@@ -27,13 +31,16 @@ float echoTimeFromText (const juce::String& text, const vornel::VornelParameterB
         if (const auto index = NoteValues::indexForName (text); index >= 0)
             return range.convertFrom0to1 ((float) index / 20.0f);
 
+    if (! vornel::holdsNumber (text))
+        return noValue;
+
     auto seconds = text.getDoubleValue();
 
     if (text.containsIgnoreCase ("ms"))
         seconds *= 0.001;
 
     if (! std::isfinite (seconds))
-        return std::numeric_limits<float>::quiet_NaN();
+        return noValue;
 
     return (float) juce::jlimit (0.001, 4.0, seconds);
 }
@@ -53,7 +60,7 @@ float lfoRateFromText (const juce::String& text, const vornel::VornelParameterBo
             return range.convertFrom0to1 ((float) index / 20.0f);
 
     const auto hz = text.getDoubleValue();
-    return std::isfinite (hz) ? (float) juce::jlimit (0.02, 20.0, hz) : std::numeric_limits<float>::quiet_NaN();
+    return vornel::holdsNumber (text) && std::isfinite (hz) ? (float) juce::jlimit (0.02, 20.0, hz) : noValue;
 }
 
 juce::String tailToText (float normalised)
@@ -64,7 +71,7 @@ juce::String tailToText (float normalised)
 float tailFromText (const juce::String& text)
 {
     const auto v = text.getDoubleValue() * 0.0085;
-    return std::isfinite (v) ? (float) juce::jlimit (0.0, 0.85, v) : std::numeric_limits<float>::quiet_NaN();
+    return vornel::holdsNumber (text) && std::isfinite (v) ? (float) juce::jlimit (0.0, 0.85, v) : noValue;
 }
 
 juce::String countToText (float plain)
@@ -75,6 +82,9 @@ juce::String countToText (float plain)
 float countFromText (const juce::String& text)
 {
     // Leading integer: white space, an optional sign, digits up to the first other character.
+    if (! vornel::holdsNumber (text))
+        return noValue;
+
     return (float) juce::jlimit (1, 64, text.getIntValue());
 }
 
@@ -86,6 +96,6 @@ juce::String amountToText (float plain)
 float amountFromText (const juce::String& text)
 {
     const auto v = text.getDoubleValue() * 0.005 + 0.5;
-    return std::isfinite (v) ? (float) juce::jlimit (0.0, 1.0, v) : std::numeric_limits<float>::quiet_NaN();
+    return vornel::holdsNumber (text) && std::isfinite (v) ? (float) juce::jlimit (0.0, 1.0, v) : noValue;
 }
 } // namespace quillet::parametertext

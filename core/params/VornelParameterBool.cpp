@@ -1,5 +1,7 @@
 #include "params/VornelParameterBool.h"
 
+#include "params/NumberText.h"
+
 namespace vornel
 {
 VornelParameterBool::VornelParameterBool (const juce::ParameterID& nameAndVersion, bool defaultOn,
@@ -29,7 +31,7 @@ juce::String VornelParameterBool::getText (float normalisedValue, int) const
     return normalisedValue >= 0.5f ? onLabel : offLabel;
 }
 
-bool VornelParameterBool::textIsOn (const juce::String& text) const
+std::optional<bool> VornelParameterBool::textIsOn (const juce::String& text) const
 {
     const auto lowered = text.toLowerCase();
 
@@ -49,11 +51,16 @@ bool VornelParameterBool::textIsOn (const juce::String& text) const
     if (lowered == offLabel.toLowerCase())
         return false;
 
+    if (! holdsNumber (lowered))
+        return std::nullopt;
+
     return lowered.getIntValue() != 0;
 }
 
 float VornelParameterBool::getValueForText (const juce::String& text) const
 {
-    return textIsOn (text) ? 1.0f : 0.0f;
+    // Text that is neither a known word, a label nor a number keeps the current value.
+    const auto on = textIsOn (text);
+    return on.has_value() ? (*on ? 1.0f : 0.0f) : getValue();
 }
 } // namespace vornel

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace vornel
 {
 /** An on/off parameter with two labels; "on" is any value of at least 0.5. */
@@ -34,7 +36,8 @@ public:
     void makeCurrentValueDefault() noexcept { defaultValue = getValue(); }
 
 private:
-    bool textIsOn (const juce::String& text) const;
+    /** On or off for a known word, label or number; nothing for other text. */
+    std::optional<bool> textIsOn (const juce::String& text) const;
 
     juce::NormalisableRange<float> range { 0.0f, 1.0f, 1.0f, 1.0f };
     std::atomic<float> value { 0.0f };

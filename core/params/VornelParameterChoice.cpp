@@ -63,6 +63,12 @@ juce::String VornelParameterChoice::getText (float normalisedValue, int maximumL
 
 float VornelParameterChoice::getValueForText (const juce::String& text) const
 {
-    return range.convertTo0to1 (range.snapToLegalValue ((float) textToValueFunction (text)));
+    const auto index = textToValueFunction (text);
+
+    // Text that is no item keeps the current one rather than jumping to the first.
+    if (! juce::isPositiveAndBelow (index, choices.size()))
+        return getValue();
+
+    return range.convertTo0to1 (range.snapToLegalValue ((float) index));
 }
 } // namespace vornel

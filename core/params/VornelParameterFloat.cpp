@@ -1,5 +1,7 @@
 #include "params/VornelParameterFloat.h"
 
+#include "params/NumberText.h"
+
 namespace vornel
 {
 namespace
@@ -20,6 +22,9 @@ namespace
 
     float percentFromText (const juce::String& text)
     {
+        if (! holdsNumber (text))
+            return std::numeric_limits<float>::quiet_NaN();
+
         return (float) (text.getDoubleValue() / 100.0);
     }
 }
@@ -79,6 +84,7 @@ juce::String VornelParameterFloat::getText (float normalisedValue, int maximumLe
 
 float VornelParameterFloat::getValueForText (const juce::String& text) const
 {
+    // Text that names no value (no number, not infinite or not a number) keeps the current one.
     const auto plain = textToValueFunction (text);
 
     if (! std::isfinite (plain))

@@ -82,12 +82,14 @@ public:
     //==============================================================================
     // State, presets and clipboard. All of these allocate; none may run on the audio thread.
 
-    /** The state element without the host-state attributes. Any non-audio thread; takes the callback lock. */
+    /** The state element without the host-state attributes. Any non-audio thread; takes no
+        lock the audio thread takes, so a save never holds a block back. */
     std::unique_ptr<juce::XmlElement> createStateXml() const;
 
     /** Applies a state element (asPreset: bypass, locked parameters, locked LFOs' waveforms
         and the control page stay); false, changing nothing, for a missing element or a
-        foreign tag. Any non-audio thread; suspends processing and takes the callback lock. */
+        foreign tag. Any non-audio thread; restores run one at a time, each suspends
+        processing, takes the callback lock and lifts the suspension it set. */
     bool setStateFromXml (const juce::XmlElement* element, bool asPreset);
 
     /** Loads a ".qzp" file; the current preset name becomes the path even when the file is refused. Message thread. */
@@ -185,6 +187,9 @@ private:
 
     bool pendingReset = false;
     bool lastTransportState = false;
+
+    /** Held by every restore: host states, presets and pasted text never overlap. */
+    juce::CriticalSection restoreLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilletProcessor)
 };

@@ -38,7 +38,9 @@ namespace
 //==============================================================================
 std::unique_ptr<juce::XmlElement> QuilletProcessor::createStateXml() const
 {
-    const juce::ScopedLock sl (getCallbackLock());
+    // No lock the audio thread takes: the VST3 layer would hold a block back for the
+    // whole save and the CLAP layer would pass it dry. The values are atomics and the
+    // waveforms are read through their sequence lock.
     auto xml = std::make_unique<juce::XmlElement> (stateTag (*this));
 
     for (auto* p : getParameters())
@@ -76,6 +78,11 @@ bool QuilletProcessor::setStateFromXml (const juce::XmlElement* element, bool as
 {
     if (element == nullptr || ! element->getTagName().equalsIgnoreCase (stateTag (*this)))
         return false;
+
+    // One restore at a time: a host restore on its thread and a preset load or paste on
+    // the message thread would otherwise each remember the other's suspension, and the
+    // later one would put back "suspended" for good.
+    const juce::ScopedLock restoring (restoreLock);
 
     const auto wasSuspended = isSuspended();
     suspendProcessing (true);
@@ -145,6 +152,8 @@ void QuilletProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag (*this)))
         return;
 
+    // The name, the locks and the values of one restore land together.
+    const juce::ScopedLock restoring (restoreLock);
     setCurrentPresetName (xml->getStringAttribute ("Preset"));
     setLockedParameterText (xml->getStringAttribute ("ParameterLock"));
     setStateFromXml (xml.get(), false);

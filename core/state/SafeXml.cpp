@@ -1,5 +1,8 @@
 #include "state/SafeXml.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace vornel::safexml
@@ -29,6 +32,74 @@ namespace
         return body.contains ("<?");
     }
 
+    /** True when the markup nests elements deeper than the limit. Comments, CDATA,
+        declarations and quoted attribute values are stepped over, so text that only
+        looks like markup counts for nothing. Linear in the text's length. */
+    bool nestsDeeperThan (const char* text, size_t numBytes, int limit)
+    {
+        const auto* end = text + numBytes;
+        int depth = 0;
+
+        auto skipPast = [&end] (const char* from, const char* terminator) -> const char*
+        {
+            const auto length = std::strlen (terminator);
+
+            for (auto* c = from; c + length <= end; ++c)
+                if (std::memcmp (c, terminator, length) == 0)
+                    return c + length;
+
+            return end;
+        };
+
+        for (auto* c = text; c < end;)
+        {
+            if (*c != '<')
+            {
+                ++c;
+                continue;
+            }
+
+            const auto remaining = (size_t) (end - c);
+
+            if (remaining >= 4 && std::memcmp (c, "<!--", 4) == 0)       c = skipPast (c + 4, "-->");
+            else if (remaining >= 9 && std::memcmp (c, "<![CDATA[", 9) == 0) c = skipPast (c + 9, "]]>");
+            else if (remaining >= 2 && c[1] == '?')                      c = skipPast (c + 2, "?>");
+            else if (remaining >= 2 && c[1] == '!')                      c = skipPast (c + 2, ">");
+            else if (remaining >= 2 && c[1] == '/')
+            {
+                --depth;
+                c = skipPast (c + 2, ">");
+            }
+            else
+            {
+                // An opening tag: find its end outside quoted values; "/>" closes it at once.
+                char quote = 0;
+                auto* t = c + 1;
+
+                for (; t < end; ++t)
+                {
+                    if (quote != 0)          { if (*t == quote) quote = 0; }
+                    else if (*t == '"' || *t == '\'') quote = *t;
+                    else if (*t == '>')      break;
+                }
+
+                const auto selfClosing = t < end && t[-1] == '/';
+
+                if (! selfClosing && ++depth > limit)
+                    return true;
+
+                c = t < end ? t + 1 : end;
+            }
+        }
+
+        return false;
+    }
+
+    int countReferences (const char* text, size_t numBytes)
+    {
+        return (int) std::count (text, text + numBytes, '&');
+    }
+
     juce::String readUpTo (const juce::File& file, juce::int64 maximumBytes, bool& tooLarge)
     {
         tooLarge = false;
@@ -46,13 +117,21 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text, juce::int64 maximumBytes)
 {
-    const auto bytes = text.getNumBytesAsUTF8();
+    // A String keeps whatever bytes it was made from, and JUCE's parser reads past the
+    // end of text that ends inside a broken multi-byte sequence: only valid UTF-8 passes.
+    const auto* raw = text.toRawUTF8();
+    const auto bytes = std::strlen (raw);
 
-    if ((juce::int64) bytes > maximumBytes || declaresDocumentType (text) || hasProcessingInstructionAfterDeclaration (text))
+    if ((juce::int64) bytes > maximumBytes || ! juce::CharPointer_UTF8::isValidString (raw, (int) bytes))
         return nullptr;
 
-    // JUCE's parser reads past the end of text that ends inside a broken multi-byte sequence.
-    if (! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), (int) bytes))
+    if (! text.trimEnd().endsWithChar ('>'))
+        return nullptr;
+
+    if (countReferences (raw, bytes) > maximumReferences || nestsDeeperThan (raw, bytes, maximumDepth))
+        return nullptr;
+
+    if (declaresDocumentType (text) || hasProcessingInstructionAfterDeclaration (text))
         return nullptr;
 
     juce::XmlDocument document (text);

@@ -14,18 +14,6 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::int64 maximumBytes)
 {
-    // A String keeps whatever bytes it was made from, and JUCE's parser steps over a
-    // broken multi-byte sequence at the end of the text past its terminator. Whole
-    // documents are valid UTF-8, so anything else is refused before parsing.
-    const auto* raw = text.toRawUTF8();
-    const auto numBytes = std::strlen (raw);
-
-    if ((juce::int64) numBytes > maximumBytes || ! juce::CharPointer_UTF8::isValidString (raw, (int) numBytes))
-        return nullptr;
-
-    if (! text.trimEnd().endsWithChar ('>'))
-        return nullptr;
-
     return vornel::safexml::parse (text, maximumBytes);
 }
 

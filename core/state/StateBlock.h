@@ -13,14 +13,13 @@
 */
 namespace quillet::stateblock
 {
-/** Largest XML text a state block may carry. */
-constexpr int maximumTextBytes = 4 * 1024 * 1024;
+/** Largest XML text a state block, preset or pasted state may carry. The plug-in
+    writes about 10 KB; a long preset path and every parameter locked stay far below. */
+constexpr int maximumTextBytes = 256 * 1024;
 
 /** Parses the text of a state element or preset document from outside: refused
-    (null) when safexml refuses it, and when the document is cut short. JUCE's
-    parser reads a document that stops between two attributes as a complete
-    element, which would apply a truncated state with half its values missing;
-    every whole document ends with '>'. Any non-audio thread; allocates. */
+    (null) when safexml refuses it (too large, too deep, too many references, cut
+    short). Any non-audio thread; allocates. */
 std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::int64 maximumBytes = maximumTextBytes);
 
 /** Reads and parses a regular file under the same rules (devices, pipes and folders give null). */

@@ -2,6 +2,8 @@
 
 #include "QuilletClapPlugin.h"
 
+#include <cstring>
+
 namespace quillet::clap
 {
 uint32_t QuilletClapPlugin::paramCount() const
@@ -44,7 +46,15 @@ bool QuilletClapPlugin::textToValue (clap_id id, const char* text, double& value
     if (parameter == nullptr || text == nullptr)
         return false;
 
-    const auto normalised = parameter->getValueForText (juce::String::fromUTF8 (text));
+    // The host's text is read only up to its terminator within a bound, and only when it
+    // is whole UTF-8: JUCE sizes a string by decoded characters but copies raw bytes.
+    constexpr size_t maximumTextBytes = 4096;
+    const auto length = ::strnlen (text, maximumTextBytes + 1);
+
+    if (length > maximumTextBytes || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        return false;
+
+    const auto normalised = parameter->getValueForText (juce::String::fromUTF8 (text, (int) length));
 
     if (! std::isfinite (normalised))
         return false;

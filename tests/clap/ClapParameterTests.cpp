@@ -122,4 +122,54 @@ TEST (ClapParams, RefusesUnknownIdsAndBadArguments)
     EXPECT_TRUE (params->value_to_text (clap.plugin, mix, 0.5, small, sizeof (small)));
     EXPECT_EQ (small[3], '\0');
 }
+TEST (ClapParams, HostTextThatIsNotWholeUtf8IsRefused)
+{
+    ClapTestHost clap (builtModule());
+    ASSERT_TRUE (clap.create());
+    const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    const auto mix = clap.idOf ("Echo Mix");
+    const auto before = clap.getValue (mix);
+
+    const std::string letters (200, 'a');
+    const std::string cases[] = {
+        "\x80" + letters,                 // a lone continuation byte
+        "5\xC3",                         // a sequence cut short at the end
+        "5\xE2\x82" + letters,           // cut short before letters
+        "\xF8\x88\x80\x80\x80" + letters, // a five-byte form
+        "\xFF\xFE",
+        std::string (5000, '5'),         // longer than any parameter text
+    };
+
+    for (const auto& text : cases)
+    {
+        double value = -1.0;
+        EXPECT_FALSE (params->text_to_value (clap.plugin, mix, text.c_str(), &value)) << text.size() << " bytes";
+        EXPECT_EQ (value, -1.0);
+    }
+
+    EXPECT_EQ (clap.getValue (mix), before);
+
+    double value = 0.0;
+    ASSERT_TRUE (params->text_to_value (clap.plugin, mix, "50", &value));
+    EXPECT_DOUBLE_EQ (value, 0.5);
+}
+
+TEST (ClapParams, TextWithoutANumberGivesTheCurrentValue)
+{
+    ClapTestHost clap (builtModule());
+    ASSERT_TRUE (clap.create());
+
+    for (const auto* name : { "Echo Time", "Echo Mix", "Echo Tap Count", "LFO 2 Destination", "Echo Pendulum" })
+    {
+        const auto id = clap.idOf (name);
+        const auto current = clap.getValue (id);
+
+        for (const auto* typed : { "abc", "", "ms" })
+        {
+            double value = -1.0;
+            ASSERT_TRUE (clap.textToValue (id, typed, value)) << name;
+            EXPECT_DOUBLE_EQ (value, current) << name << " typed \"" << typed << "\"";
+        }
+    }
+}
 } // namespace quillet::claptest

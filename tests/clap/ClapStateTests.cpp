@@ -117,6 +117,39 @@ TEST (ClapState, RefusesAStreamThatEndsEarlyOrIsNotAState)
     EXPECT_EQ (textsOf (clap), textsOf (source));
 }
 
+TEST (ClapState, NestedAndEntityHeavyStatesAreRefusedAndTheStateKept)
+{
+    ClapTestHost clap (builtModule());
+    ASSERT_TRUE (clap.create());
+    applyToClap (clap, nonDefaultSettings());
+    const auto original = textsOf (clap);
+
+    const auto block = [] (const std::string& text)
+    {
+        std::vector<uint8_t> b (8 + text.size() + 1, 0);
+        const juce::uint32 magic = 0x21324356, length = (juce::uint32) text.size();
+        std::memcpy (b.data(), &magic, 4);
+        std::memcpy (b.data() + 4, &length, 4);
+        std::memcpy (b.data() + 8, text.data(), text.size());
+        return b;
+    };
+
+    std::string nested = "<Quillet_SETTINGS EchoMix=\"0.1\">";
+    for (int i = 0; i < 30000; ++i) nested += "<A>";
+    for (int i = 0; i < 30000; ++i) nested += "</A>";
+    nested += "</Quillet_SETTINGS>";
+
+    std::string heavy = "<Quillet_SETTINGS EchoMix=\"0.1\" Preset=\"";
+    for (int i = 0; i < 440000; ++i) heavy += "&#128512;";
+    heavy += "\"/>";
+
+    for (const auto& text : { nested, heavy })
+    {
+        clap.loadState (block (text));
+        EXPECT_EQ (textsOf (clap), original) << text.size() << " bytes";
+    }
+}
+
 TEST (ClapState, RefusesAnOutputStreamThatFails)
 {
     ClapTestHost clap (builtModule());
@@ -149,8 +182,10 @@ TEST (ClapState, RestoreWhileProcessingKeepsAudioFlowing)
     std::atomic<bool> stop { false };
     std::thread restorer ([&]
     {
-        while (! stop.load())
+        // At least one restore, however late the thread starts.
+        do
             clap.loadState (block);
+        while (! stop.load());
     });
 
     bool finite = true;

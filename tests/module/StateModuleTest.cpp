@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostStateBlocks.h"
+#include "support/ModuleFixture.h"
 
 #include "PluginHost.h"
 #include "TestSignals.h"
@@ -16,19 +17,6 @@ namespace
     constexpr int blockSize = 512;
     constexpr int echoDelayFrames = 11025; // 250 ms
 
-    std::unique_ptr<PluginHost> loadModule()
-    {
-        auto host = std::make_unique<PluginHost>();
-        juce::String error;
-
-        if (! host->load (QUILLET_VST3_PATH, error))
-        {
-            ADD_FAILURE() << "cannot load the module: " << error;
-            return nullptr;
-        }
-
-        return host;
-    }
 
     /** A free 250 ms echo with only the first tap sounding. */
     void setUpSingleEcho (PluginHost& host)
@@ -41,15 +29,6 @@ namespace
             host.setParameter ("Echo Tap " + juce::String (t), 0.0f);
     }
 
-    std::vector<float> parameterValues (const PluginHost& host)
-    {
-        std::vector<float> values;
-
-        for (const auto& info : host.listParameters())
-            values.push_back (info.value);
-
-        return values;
-    }
 
     juce::StringArray attributeNames (const juce::XmlElement& xml)
     {

@@ -36,6 +36,16 @@ namespace
         throw std::runtime_error ("no parameter " + name.toStdString());
     }
 
+    /** A free echo loud enough to hear at once, with feedback. */
+    void setUpAudibleEcho (ClapTestHost& clap)
+    {
+        InputEvents settings;
+        settings.addParamValue (clap.idOf ("Echo Sync"), 0.0);
+        settings.addParamValue (clap.idOf ("Echo Mix"), 0.8);
+        settings.addParamValue (clap.idOf ("Echo Tail"), 0.6);
+        clap.flushValues (settings);
+    }
+
     /** A move of the window's: one gesture around a value the host is told of. */
     void moveAsTheWindowDoes (juce::AudioProcessorParameter& p, float value)
     {
@@ -205,11 +215,7 @@ TEST (ClapLayer, ABlockThatMeetsARestorePassesTheDrySignalWithoutWaiting)
         ClapTestHost clap (linkedModule());
         ASSERT_TRUE (clap.create());
 
-        InputEvents settings;
-        settings.addParamValue (clap.idOf ("Echo Sync"), 0.0);
-        settings.addParamValue (clap.idOf ("Echo Mix"), 0.8);
-        settings.addParamValue (clap.idOf ("Echo Tail"), 0.6);
-        clap.flushValues (settings);
+        setUpAudibleEcho (clap);
 
         ASSERT_TRUE (clap.activate (44100.0, 512, inputs, outputs));
         auto& processor = processorOf (clap);
@@ -263,6 +269,61 @@ TEST (ClapLayer, ABlockThatMeetsARestorePassesTheDrySignalWithoutWaiting)
         for (int ch = 0; ch < outputs; ++ch)
             for (int i = 0; i < 512; ++i)
                 difference = juce::jmax (difference, std::abs (out.getSample (ch, i) - input.getSample (juce::jmin (ch, inputs - 1), i)));
+
+        EXPECT_GT (difference, 0.01f);
+    }
+}
+
+TEST (ClapLayer, HostRestoresRacingTheWindowsPresetLoadsLeaveTheEchoRunning)
+{
+    ClapTestHost clap (linkedModule());
+    ASSERT_TRUE (clap.create());
+
+    setUpAudibleEcho (clap);
+    ASSERT_TRUE (clap.activate (44100.0, 512, 2, 2));
+
+    auto* processor = dynamic_cast<QuilletProcessor*> (&processorOf (clap));
+    ASSERT_NE (processor, nullptr);
+
+    const juce::TemporaryFile presetFile (".qzp");
+    ASSERT_TRUE (processor->savePresetFile (presetFile.getFile().getFullPathName()).isEmpty());
+    const auto state = clap.saveState();
+
+    juce::Random random (3);
+    juce::AudioBuffer<float> input (2, 512), out (2, 512);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        // Ten host restores on the host's thread against ten preset loads on the window's.
+        std::thread host ([&]
+        {
+            for (int i = 0; i < 10; ++i)
+                clap.loadState (state);
+        });
+
+        for (int i = 0; i < 10; ++i)
+            processor->loadPresetFile (presetFile.getFile().getFullPathName());
+
+        host.join();
+        ASSERT_FALSE (processor->isSuspended());
+
+        // Blocks pass wet again: the echo of what went in comes back.
+        float difference = 0.0f;
+
+        for (int block = 0; block < 30; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    input.setSample (ch, i, random.nextFloat() - 0.5f);
+
+            clap.process (input, out, 0, 512);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    difference = juce::jmax (difference, std::abs (out.getSample (ch, i) - input.getSample (ch, i)));
+        }
 
         EXPECT_GT (difference, 0.01f);
     }

@@ -208,6 +208,17 @@ TEST (EchoEngine, swingDelaysOddTapsByUpToAnEighthEchoTime)
         ASSERT_EQ (out.left[(size_t) j], 0.0f) << j;
 }
 
+/** Taps first, first + step, ... below end: the sounding taps of a pattern. */
+static std::vector<int> tapsFrom (int first, int end, int step)
+{
+    std::vector<int> taps;
+
+    for (int t = first; t < end; t += step)
+        taps.push_back (t);
+
+    return taps;
+}
+
 TEST (EchoEngine, matchesThePlainModel)
 {
     struct Case { const char* name; double rate; float time; int taps; std::vector<int> sounding; float swing, tail, tone, mix, ducking; bool pingPong, pendulum; std::vector<int> flips; };
@@ -219,6 +230,10 @@ TEST (EchoEngine, matchesThePlainModel)
         { "pendulum", 96000, 0.03125f, 6, { 0, 1, 2, 5 }, 0.4f, 0.6f, 0.9f, 0.5f, 0, true, true, {} },
         { "ducking", 48000, 0.0625f, 4, { 0, 1 }, 0, 0.2f, 0.7f, 0.6f, 0.8f, false, false, {} },
         { "mix 1", 192000, 0.015625f, 3, { 0, 2 }, 0, 0.4f, 0.3f, 1.0f, 0, false, false, {} },
+        // More than eight sounding taps: the batched tap sum.
+        { "9 taps, swing", 48000, 0.03125f, 9, tapsFrom (0, 9, 1), 0.5f, 0.3f, 0.8f, 0.6f, 0, false, false, {} },
+        { "20 of 40, swing, pendulum", 48000, 0.0078125f, 40, tapsFrom (1, 40, 2), 0.7f, 0.4f, 0.6f, 0.7f, 0, true, true, { 5, 17 } },
+        { "64 taps, swing, pendulum", 44100, 0.00390625f, 64, tapsFrom (0, 64, 1), 0.3f, 0.5f, 0.9f, 0.8f, 0.2f, true, true, tapsFrom (0, 64, 7) },
     };
 
     for (const auto& c : cases)

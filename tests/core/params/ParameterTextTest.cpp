@@ -35,7 +35,36 @@ TEST_F (ParameterTextTest, percentTextsTruncateInSinglePrecision)
     EXPECT_FLOAT_EQ (mix.getValueForText ("36"), 0.36f);
     EXPECT_FLOAT_EQ (mix.getValueForText ("-5"), 0.0f);
     EXPECT_FLOAT_EQ (mix.getValueForText ("150"), 1.0f);
-    EXPECT_FLOAT_EQ (mix.getValueForText ("abc"), 0.0f);
+    EXPECT_FLOAT_EQ (mix.getValueForText ("abc"), mix.getValue());
+    EXPECT_FLOAT_EQ (mix.getValueForText (".5"), 0.005f);
+}
+
+TEST_F (ParameterTextTest, textWithoutANumberOrAKnownLabelKeepsTheValue)
+{
+    // Synced, garbage once set "Echo Time" to 8/1; a choice jumped to its first item.
+    setText ("Echo Time", "1/8");
+    setText ("LFO 2 Destination", "Echo Mix");
+    param ("Echo Pendulum").setValue (1.0f);
+    param ("Echo Tap 5 Pan Flip").setValue (0.0f);
+
+    for (auto* name : { "Echo Time", "Echo Mix", "Echo Tail", "Echo Steps", "Echo Tap Count", "LFO 1 Rate",
+                        "LFO 1 Amount", "LFO 2 Destination", "Echo Pendulum", "Echo Tap 5 Pan Flip" })
+    {
+        auto& p = param (name);
+        const auto before = p.getValue();
+
+        for (auto* typed : { "abc", "", "  ", "ms", "Hz", "-", "+.", "%50" })
+            EXPECT_FLOAT_EQ (p.getValueForText (typed), before) << name << " typed \"" << typed << "\"";
+    }
+
+    EXPECT_EQ (text ("Echo Time"), "1/8");
+
+    // Free, a number still counts with its unit, and a number leads the text.
+    setText ("Echo Sync", "FREE");
+    setText ("Echo Time", " 250 ms");
+    EXPECT_EQ (text ("Echo Time"), "250 ms");
+    setText ("Echo Time", "abc");
+    EXPECT_EQ (text ("Echo Time"), "250 ms");
 }
 
 TEST_F (ParameterTextTest, echoTimeSyncedShowsAndParsesNoteNames)
@@ -128,7 +157,7 @@ TEST_F (ParameterTextTest, lfoRateAmountTailAndCountTexts)
     setText ("Echo Steps", "70");
     EXPECT_EQ (text ("Echo Steps"), "64");
     setText ("Echo Steps", "abc");
-    EXPECT_EQ (text ("Echo Steps"), "1");
+    EXPECT_EQ (text ("Echo Steps"), "64");
     setText ("Echo Tap Count", "  12 taps");
     EXPECT_EQ (text ("Echo Tap Count"), "12");
 }
@@ -145,8 +174,9 @@ TEST_F (ParameterTextTest, choiceSelectsRoundedItems)
 
     EXPECT_FLOAT_EQ (destination.getValueForText ("Taps"), 6.0f / 71.0f);
     EXPECT_FLOAT_EQ (destination.getValueForText ("End Point"), 1.0f);
-    EXPECT_FLOAT_EQ (destination.getValueForText ("taps"), 0.0f);   // case-sensitive
-    EXPECT_FLOAT_EQ (destination.getValueForText ("nowhere"), 0.0f);
+    // Case-sensitive; text that is no item keeps the current one.
+    EXPECT_FLOAT_EQ (destination.getValueForText ("taps"), 36.0f / 71.0f);
+    EXPECT_FLOAT_EQ (destination.getValueForText ("nowhere"), 36.0f / 71.0f);
 }
 
 TEST_F (ParameterTextTest, boolsParseWordsAndTheirOwnLabelsInAnyCase)

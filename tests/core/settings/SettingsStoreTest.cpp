@@ -123,6 +123,7 @@ TEST_F (SettingsStoreTest, brokenFilesGiveDefaultsAndAreRewrittenWhole)
     const char* broken[] = {
         "\x01\xff\xfe garbage <<<",
         "<Quillet_GLOBAL_SETTINGS WindowSize=\"2",   // truncated inside a value
+        "<Quillet_GLOBAL_SETTINGS WindowSize=\"2.0\" ClearStart=\"0\" ",   // cut short between attributes
         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
         "<Quillet_GLOBAL_SETTINGS WindowSize=\"&d;\"/>",

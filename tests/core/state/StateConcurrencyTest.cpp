@@ -127,3 +127,118 @@ TEST (StateConcurrency, restoresOnAnotherThreadNeverShowHalfReplacedValues)
     EXPECT_EQ (p.getCurrentPresetName(), presetA);
     EXPECT_FALSE (p.isSuspended());
 }
+
+TEST (StateConcurrency, restoresRacingPresetLoadsAndPastesNeverLeaveProcessingSuspended)
+{
+    const juce::TemporaryFile presetFile (".qzp");
+    QuilletProcessor source;
+    source.echoMix->setValue (0.7f);
+    ASSERT_TRUE (source.savePresetFile (presetFile.getFile().getFullPathName()).isEmpty());
+    const auto text = source.createStateText();
+    const auto state = stateWith ("/presets/User/Racing.qzp", "Echo Tone", quillet::sawUp);
+
+    QuilletProcessor p;
+    p.prepareToPlay (44100.0, 256);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        // The host restores on its thread while the window loads presets and pastes.
+        std::thread host ([&]
+        {
+            for (int i = 0; i < 10; ++i)
+                p.setStateInformation (state.getData(), (int) state.getSize());
+        });
+
+        for (int i = 0; i < 10; ++i)
+        {
+            if (i % 3 == 2)
+                p.applyStateText (text);
+            else
+                p.loadPresetFile (presetFile.getFile().getFullPathName());
+        }
+
+        host.join();
+        ASSERT_FALSE (p.isSuspended()) << "round " << round;
+    }
+}
+
+TEST (StateConcurrency, aSaveTakesNoLockTheAudioThreadHolds)
+{
+    QuilletProcessor p;
+    juce::WaitableEvent finished;
+    juce::MemoryBlock block;
+    std::thread saver;
+    bool finishedWhileHeld = false;
+
+    {
+        // The VST3 layer holds this lock around every block.
+        const juce::ScopedLock audioBlock (p.getCallbackLock());
+        saver = std::thread ([&]
+        {
+            p.getStateInformation (block);
+            finished.signal();
+        });
+
+        // Generous: a save takes a few milliseconds; one that waits for the lock never ends.
+        finishedWhileHeld = finished.wait (30000);
+    }
+
+    saver.join();
+    EXPECT_TRUE (finishedWhileHeld);
+    EXPECT_GT (block.getSize(), 1000u);
+}
+
+TEST (StateConcurrency, savesBesideTheAudioAndTheWindowReadWholeStates)
+{
+    QuilletProcessor p;
+    p.prepareToPlay (48000.0, 256);
+    p.lfos[0].amount->setValue (0.9f);
+    p.lfos[1].amount->setValue (0.1f);
+
+    std::atomic<bool> done { false };
+    juce::StringArray failures;
+
+    // The host saves on its own thread, as autosave and undo points do.
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            juce::MemoryBlock block;
+            p.getStateInformation (block);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+
+            if (xml == nullptr || xml->getNumAttributes() != QuilletProcessor::numParameters + 18)
+                failures.add ("save " + juce::String (i));
+            else if (xml->getStringAttribute ("Lfo1Points").isEmpty())
+                failures.add ("points of save " + juce::String (i));
+        }
+
+        done = true;
+    });
+
+    // The audio thread as the CLAP layer runs it, with automation moving.
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; ! done; ++block)
+        {
+            p.echoMix->setValue ((float) (block % 10) / 10.0f);
+            buffer.clear();
+            buffer.setSample (0, 0, 1.0f);
+            p.processBlock (buffer, midi);
+        }
+    });
+
+    // The window drawing waveforms and moving knobs.
+    for (int i = 0; ! done; ++i)
+    {
+        p.lfos[i % QuilletProcessor::numLfos].waveform.generate ((i % 2) == 0 ? quillet::square : quillet::sawUp, i % 3);
+        p.echoTime->setValueNotifyingHost ((float) (i % 7) / 7.0f);
+    }
+
+    host.join();
+    audio.join();
+    EXPECT_TRUE (failures.isEmpty()) << failures.joinIntoString ("; ");
+}
