@@ -4,23 +4,9 @@
 #include "gui/look/VornelLookAndFeel.h"
 #include "processor/QuilletProcessor.h"
 
-#if QUILLET_HAS_RESOURCES
- #include "QuilletBinaryData.h"
-#endif
-
 namespace
 {
 constexpr juce::uint32 windowColour = 0xff2c2c2d;
-constexpr juce::uint32 topBarTextColour = 0xffd2d2d2;
-
-std::unique_ptr<juce::Drawable> makeLogo()
-{
-   #if QUILLET_HAS_RESOURCES
-    return juce::Drawable::createFromImageData (QuilletBinary::logo_svg, (size_t) QuilletBinary::logo_svgSize);
-   #else
-    return {};
-   #endif
-}
 
 juce::String lockName (const juce::AudioProcessorParameter& parameter)
 {
@@ -50,6 +36,13 @@ QuilletPluginWindow::QuilletPluginWindow (QuilletProcessor& p, QuilletEditor& e)
 
     startTimer (refreshTimer, processor.guiRefreshIntervalMs);
 
+    // The overlays lie above every control.
+    for (auto* overlay : { static_cast<juce::Component*> (&aboutWindow), static_cast<juce::Component*> (&notificationWindow) })
+    {
+        addChildComponent (overlay);
+        overlay->setBounds (getLocalBounds());
+    }
+
     setLookAndFeel (processor.lookAndFeel.get());
     updateBrightnessContrast();
 }
@@ -61,37 +54,13 @@ QuilletPluginWindow::~QuilletPluginWindow()
 
     stopTimer (refreshTimer);
     stopTimer (lockDisplayTimer);
+    presetSelector.removeChangeListener (this);
     settingsPanel.reset();
     setComponentEffect (nullptr);
     setLookAndFeel (nullptr);
     settingsMenu.setLookAndFeel (nullptr);
     linksMenu.setLookAndFeel (nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
-}
-
-void QuilletPluginWindow::buildTopBar()
-{
-    background.setImage (processor.backgroundImage != nullptr ? *processor.backgroundImage : juce::Image());
-    background.setBounds (0, 0, QuilletEditor::designWidth, QuilletEditor::designHeight);
-    background.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (background);
-
-    if ((logo = makeLogo()) != nullptr)
-    {
-        logo->replaceColour (juce::Colours::black, juce::Colour (topBarTextColour));
-        logo->setTransformToFit ({ 5.0f, 5.0f, 35.0f, 35.0f }, juce::RectanglePlacement::centred);
-        addAndMakeVisible (*logo);
-    }
-
-    nameLabel.setName ("pluginName");
-    nameLabel.setText ("QUILLET", juce::dontSendNotification);
-    nameLabel.setJustificationType (juce::Justification::centredLeft);
-    nameLabel.setColour (juce::Label::textColourId, juce::Colour (topBarTextColour));
-    nameLabel.setInterceptsMouseClicks (false, false);
-    nameLabel.setBounds (39, -1, 150, 46);
-    addAndMakeVisible (nameLabel);
-
-    buildLinksButton();
 }
 
 void QuilletPluginWindow::paint (juce::Graphics& g)
@@ -118,11 +87,8 @@ void QuilletPluginWindow::refresh()
     if (lockTextCache != processor.getLockedParameterText())
         refreshLockDisplay();
 
-    for (auto* knob : knobList)
-        knob->syncFromParameter();
-
-    for (auto* toggle : toggleList)
-        toggle->syncFromParameter();
+    // A knob being dragged is left alone by its own sync.
+    syncControlsFromParameters();
 
     applyPendulumDimming();
     tapCountControl.refresh();
@@ -140,6 +106,8 @@ void QuilletPluginWindow::refresh()
 
     refreshLfoPages();
     refreshEchoPanel();
+
+    notificationsButton.setToggleState (notificationWindow.isVisible(), juce::dontSendNotification);
 }
 
 void QuilletPluginWindow::setControlPage (int page)
@@ -222,8 +190,10 @@ void QuilletPluginWindow::syncLocksFromControls()
     for (auto* knob : knobList)
         update (knob->getParameter(), knob->isLocked());
 
+    // The bypass takes no part in locking.
     for (auto* toggle : toggleList)
-        update (toggle->getParameter(), toggle->isLocked());
+        if (toggle != &bypassButton)
+            update (toggle->getParameter(), toggle->isLocked());
 
     for (auto& page : lfoPages)
         if (page != nullptr)
@@ -288,7 +258,7 @@ void QuilletPluginWindow::refreshLockDisplay()
             knob->setLocked (locked (*parameter));
 
     for (auto* toggle : toggleList)
-        if (auto* parameter = toggle->getParameter())
+        if (auto* parameter = toggle->getParameter(); parameter != nullptr && toggle != &bypassButton)
             toggle->setLocked (locked (*parameter));
 
     for (auto& page : lfoPages)

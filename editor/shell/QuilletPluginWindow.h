@@ -8,13 +8,20 @@
 #include "editor/controls/FxRandomIconButton.h"
 #include "editor/controls/OrbStyleSyncButton.h"
 #include "editor/controls/ParameterToggleButton.h"
+#include "editor/controls/QuilletIconButton.h"
 #include "editor/controls/TapCountControl.h"
 #include "editor/controls/TapPattern.h"
 #include "editor/lfo/EnvelopePanelButton.h"
 #include "editor/lfo/QuilletLfoPage.h"
 #include "gui/controls/VornelLabel.h"
 #include "gui/controls/VornelButton.h"
+#include "gui/controls/VornelKnob.h"
 #include "gui/look/TamselGraphicsEffect.h"
+#include "gui/presets/ComboboxSubmenu.h"
+#include "gui/windows/AboutWindow.h"
+#include "gui/windows/NotificationWindow.h"
+#include "gui/windows/VornelTopBox.h"
+#include "gui/windows/VornelTopNotificationAmount.h"
 #include "gui/panels/SettingsSidePanel.h"
 #include "settings/PluginPaths.h"
 
@@ -31,6 +38,7 @@ class QuilletPluginWindow : public juce::Component,
                             public juce::MultiTimer,
                             public juce::Slider::Listener,
                             public juce::Button::Listener,
+                            public juce::ChangeListener,
                             public juce::ActionListener,
                             public juce::OpenGLRenderer
 {
@@ -43,6 +51,8 @@ public:
     QuilletPluginWindow (QuilletProcessor& processor, QuilletEditor& editor);
     ~QuilletPluginWindow() override;
 
+    /** A press on the window itself tells every knob to hide its edit-value bubble. */
+    void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
     /** Timer 0: the refresh tick; timer 1: the lock display one second after opening. */
@@ -53,8 +63,12 @@ public:
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
 
-    /** A bound toggle's click: one gesture around a write of 1 or 0. */
+    /** A bound toggle's click: one gesture around a write of 1 or 0. Unbound buttons act through
+        their own click callbacks. */
     void buttonClicked (juce::Button*) override;
+
+    /** The preset selector's choice: loads the file, then shows every knob and toggle at once. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     /** The widgets' lock messages: "LockParameterUpdate", "LockParameterAll", "unLockParameterAll". */
     void actionListenerCallback (const juce::String& message) override;
@@ -144,6 +158,30 @@ public:
     /** The locked parameter text as the last lock display showed it. */
     const juce::String& getLockTextCache() const noexcept { return lockTextCache; }
 
+    //==============================================================================
+    /** The top bar's controls. */
+    vornel::ComboboxSubmenu& getPresetSelector() noexcept { return presetSelector; }
+    QuilletIconButton& getPreviousButton() noexcept { return previousButton; }
+    QuilletIconButton& getNextButton() noexcept { return nextButton; }
+    QuilletIconButton& getSaveButton() noexcept { return saveButton; }
+    QuilletIconButton& getDeleteButton() noexcept { return deleteButton; }
+    QuilletIconButton& getRandomizerButton() noexcept { return randomizerButton; }
+    QuilletIconButton& getNotificationsButton() noexcept { return notificationsButton; }
+    QuilletIconButton& getOptionsButton() noexcept { return optionsButton; }
+    vornel::VornelButton& getBypassButton() noexcept { return bypassButton; }
+    vornel::VornelTopBox& getPresetAreaBox() noexcept { return presetAreaBox; }
+    vornel::VornelTopBox& getToolsAreaBox() noexcept { return toolsAreaBox; }
+    vornel::VornelTopNotificationAmount& getUnreadBadge() noexcept { return unreadBadge; }
+
+    /** The two overlays, hidden until shown; they lie above every control. */
+    AboutWindow& getAboutWindow() noexcept { return aboutWindow; }
+    vornel::NotificationWindow& getNotificationWindow() noexcept { return notificationWindow; }
+
+    /** Every parameter knob and every parameter toggle that the refresh, the preset load and the
+        lock operations walk, in window order. They point at members and own nothing. */
+    const juce::Array<vornel::VornelKnob*>& getKnobList() const noexcept { return knobList; }
+    const juce::Array<vornel::VornelButton*>& getToggleList() const noexcept { return toggleList; }
+
 private:
     void buildTopBar();
     void buildEchoPanel();
@@ -153,6 +191,7 @@ private:
                           juce::Rectangle<int> bounds, juce::Colour colour);
     void buildLinksButton();
     void refresh();
+    void syncControlsFromParameters();
     void refreshEchoPanel();
     void buildLfoPages();
     void buildPageButtons();
@@ -162,6 +201,8 @@ private:
     void writeLockText (const juce::StringArray& names);
 
     juce::OpenGLContext openGLContext;
+    AboutWindow aboutWindow;
+    vornel::NotificationWindow notificationWindow;
     juce::ImageComponent background;
     TamselGraphicsEffect brightnessContrast;
     juce::String lockTextCache;
@@ -172,6 +213,12 @@ private:
     FxModulatedVornelKnob timeKnob, toneKnob, mixKnob, tailKnob, swingKnob, duckingKnob;
     FxModulatedVornelKnob* const echoKnobs[numEchoKnobs] { &timeKnob, &swingKnob, &tailKnob, &toneKnob, &duckingKnob, &mixKnob };
     vornel::VornelButton linksButton;
+    vornel::VornelTopBox presetAreaBox, toolsAreaBox;
+    vornel::VornelTopNotificationAmount unreadBadge;
+    vornel::ComboboxSubmenu presetSelector;
+    QuilletIconButton previousButton, nextButton, saveButton, deleteButton, randomizerButton,
+                      notificationsButton, optionsButton;
+    vornel::VornelButton bypassButton;
     juce::PopupMenu linksMenu, settingsMenu;
     std::unique_ptr<vornel::SettingsSidePanel> settingsPanel;
     PluginPaths paths { "Quillet", "Corvane" };

@@ -23,7 +23,6 @@ void QuilletPluginWindow::buildEchoPanel()
 {
     labelList.clear();
     knobList.clear();
-    toggleList.clear();
 
     addAndMakeVisible (tapPattern);
     tapPattern.setBounds (tapPatternBounds);

@@ -1,10 +1,11 @@
 // The one way user actions reach the processor: knob moves and toggle clicks become parameter
-// writes inside host gestures.
+// writes inside host gestures, and a preset chosen in the selector is loaded here.
 
 #include "editor/shell/QuilletPluginWindow.h"
 
 #include "gui/controls/VornelButton.h"
 #include "gui/controls/VornelKnob.h"
+#include "processor/QuilletProcessor.h"
 
 namespace
 {
@@ -13,6 +14,12 @@ namespace
         auto* knob = dynamic_cast<vornel::VornelKnob*> (slider);
         return knob != nullptr ? knob->getParameter() : nullptr;
     }
+}
+
+void QuilletPluginWindow::mouseDown (const juce::MouseEvent&)
+{
+    for (auto* knob : knobList)
+        knob->hideEditBubbleLater();
 }
 
 void QuilletPluginWindow::sliderValueChanged (juce::Slider* slider)
@@ -44,4 +51,24 @@ void QuilletPluginWindow::buttonClicked (juce::Button* button)
     parameter->beginChangeGesture();
     parameter->setValueNotifyingHost (toggle->getToggleState() ? 1.0f : 0.0f);
     parameter->endChangeGesture();
+}
+
+void QuilletPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &presetSelector)
+        return;
+
+    // A rejected file leaves the selector on its entry; the controls show what the processor holds.
+    processor.loadPresetFile (presetSelector.getCurrentPresetPath());
+    syncControlsFromParameters();
+    repaint();
+}
+
+void QuilletPluginWindow::syncControlsFromParameters()
+{
+    for (auto* knob : knobList)
+        knob->syncFromParameter();
+
+    for (auto* toggle : toggleList)
+        toggle->syncFromParameter();
 }

@@ -192,6 +192,26 @@ void paintMenu (juce::Graphics& g, float w, float h, juce::Colour colour)
     juce::ignoreUnused (h);
 }
 
+// The bypass (the effect's on switch): a power symbol, grey while bypassed and lit while the effect runs.
+void paintPower (juce::Graphics& g, float w, float h, juce::Colour colour)
+{
+    const float u = w / 40.0f;
+    g.setColour (colour);
+
+    juce::Path ring;
+    ring.addCentredArc (20.0f * u, 21.0f * u, 9.0f * u, 9.0f * u, 0.0f,
+                        juce::MathConstants<float>::pi * 0.2f, juce::MathConstants<float>::pi * 1.8f, true);
+    g.strokePath (ring, roundStroke (2.6f * u));
+
+    juce::Path stem;
+    stem.startNewSubPath (20.0f * u, 9.0f * u);
+    stem.lineTo (20.0f * u, 19.0f * u);
+    g.strokePath (stem, roundStroke (2.6f * u));
+    juce::ignoreUnused (h);
+}
+
+const juce::Colour bypassOn { 0xffe49a55 };
+
 //==============================================================================
 // The controls' lock indicator: a closed padlock in translucent white, 26 x 26, shown at 13 x 13.
 void paintPadlock (juce::Graphics& g, float, float)
@@ -258,6 +278,14 @@ int main (int argc, char** argv)
                                            [&] (juce::Graphics& g, float w, float h) { icon.paint (g, w, h, colour); });
             ok = writePng (image, folder.getChildFile (juce::String (icon.name) + (state == 0 ? "_off.png" : "_on.png"))) && ok;
         }
+    }
+
+    for (int state = 0; state < 2; ++state)
+    {
+        const auto colour = state == 0 ? iconNormal : bypassOn;
+        const auto image = paintImage (40, 40, juce::Image::ARGB,
+                                       [&] (juce::Graphics& g, float w, float h) { paintPower (g, w, h, colour); });
+        ok = writePng (image, folder.getChildFile (state == 0 ? "icon_bypass_off.png" : "icon_bypass_on.png")) && ok;
     }
 
     std::cout << (ok ? "wrote " : "failed to write some images in ") << folder.getFullPathName() << "\n";

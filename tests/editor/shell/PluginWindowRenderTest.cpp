@@ -47,5 +47,19 @@ TEST (PluginWindowRender, theWholeWindowAfterOneRefreshAt1xAnd2x)
             << guitest::hex (image.getPixelAt (150 * scale, 61 * scale));
         // TIME's label (116, 333, 72 × 16) in white at 0.66 over the window.
         EXPECT_GT (guitest::countNear (image, juce::Rectangle<int> (116, 333, 72, 16) * scale, 0xffffffff, 90), 4 * scale * scale);
+
+        // The two boxes' fill inside their outlines, clear of the buttons.
+        for (const auto at : { juce::Point<int> (373, 20), { 143, 30 }, { 466, 20 }, { 382, 22 } })
+        {
+            const auto fill = image.getPixelAt (at.x * scale, at.y * scale);
+            EXPECT_EQ (fill.getARGB(), 0xff232323u) << at.toString() << " " << guitest::hex (fill);
+        }
+
+        // At 2x the bypass picture is drawn pixel for pixel: its stem in the running colour.
+        if (scale == 2)
+        {
+            const auto stem = image.getPixelAt (444 * 2 + 19, 13 * 2 + 14);
+            EXPECT_EQ (stem.getARGB(), 0xffe49a55u) << guitest::hex (stem);
+        }
     }
 }
