@@ -219,3 +219,30 @@ TEST (PluginWindowTopBar, thePresetBarLoadsTheChosenFileAndStepsWithWrapAround)
 
     juce::ModifierKeys::currentModifiers = {};
 }
+
+TEST (PluginWindowTopBar, theOptionsButtonOpensAndClosesTheSidePanelAndTheRandomizerMovesTheUnlockedKnobs)
+{
+    EditorFixture f;
+    auto& p = *f.processor;
+    auto& window = f.openEditor().getWindow();
+
+    Mouse (window.getOptionsButton()).click (5.0f, 5.0f);
+    ASSERT_NE (window.getSettingsPanel(), nullptr);
+    Mouse (window.getOptionsButton()).click (5.0f, 5.0f);
+    EXPECT_EQ (window.getSettingsPanel(), nullptr);
+
+    // A lock chosen in MIX's menu: its flag first, then the message.
+    window.getEchoKnob (5).setLocked (true);
+    window.actionListenerCallback ("LockParameterUpdate");
+    ASSERT_TRUE (window.isParameterLocked (*p.echoMix));
+    const auto mixBefore = p.echoMix->getValue();
+
+    HostLog log (p);
+    Mouse (window.getRandomizerButton()).click (5.0f, 5.0f);
+    EXPECT_FALSE (log.writes.empty());
+    EXPECT_TRUE (log.ungestured.empty()) << HostLog::describe (log.ungestured);
+    EXPECT_EQ (log.writes.count ("Echo Mix"), 0u);
+    EXPECT_EQ (p.echoMix->getValue(), mixBefore);
+
+    juce::ModifierKeys::currentModifiers = {};
+}
