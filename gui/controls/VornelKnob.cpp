@@ -50,6 +50,17 @@ VornelKnob::VornelKnob (const juce::String& name)
 
 VornelKnob::~VornelKnob()
 {
+    // A knob destroyed while held (the window closes mid-drag) ends the drag now, while its
+    // owner can still find the parameter through it; the slider's own late drag end would
+    // reach a knob that is no longer one, and leave the host's gesture open.
+    if (ownerListener != nullptr)
+    {
+        if (dragNotificationOpen)
+            ownerListener->sliderDragEnded (this);
+
+        removeListener (ownerListener);
+    }
+
     menu.setLookAndFeel (nullptr);
     valueLabel.removeListener (this);
 }
@@ -72,7 +83,10 @@ void VornelKnob::addListeners (juce::Slider::Listener* sliderListener, juce::Act
 {
     // Both lists ignore a listener that is already registered.
     if (sliderListener != nullptr)
+    {
         addListener (sliderListener);
+        ownerListener = sliderListener;
+    }
 
     if (actionListener != nullptr)
         addActionListener (actionListener);
@@ -264,6 +278,9 @@ void VornelKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 {
     juce::Slider::mouseWheelMove (e, wheel);
 }
+
+void VornelKnob::startedDragging()  { dragNotificationOpen = true; }
+void VornelKnob::stoppedDragging()  { dragNotificationOpen = false; }
 
 void VornelKnob::visibilityChanged()
 {

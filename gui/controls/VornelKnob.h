@@ -109,6 +109,8 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void visibilityChanged() override;
+    void startedDragging() override;
+    void stoppedDragging() override;
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
 
@@ -148,6 +150,8 @@ private:
     bool randomLocked = false;
     bool editEnabled = false;
     bool dragging = false;
+    juce::Slider::Listener* ownerListener = nullptr;   // told of a drag the knob's destruction ends
+    bool dragNotificationOpen = false;                  // between the slider's drag start and end
     bool swapMouseButtons = false;
     bool editingInPlace = false;
     bool listeningToLabel = false;

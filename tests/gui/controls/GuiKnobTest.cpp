@@ -32,12 +32,13 @@ struct KnobTest : ::testing::Test
         return messages.messages;
     }
 
+    // The listeners outlive the knob, as the window outlives its controls.
     TestProcessor processor;
     MenuCapture menus;
-    juce::Component parent;
-    vornel::VornelKnob knob;
     WindowStandIn window { *processor.mix };
     MessageRecorder messages;
+    juce::Component parent;
+    vornel::VornelKnob knob;
 };
 } // namespace
 
@@ -302,4 +303,32 @@ TEST_F (KnobTest, editorRectangleIsAtLeast44By18CentredAndClipped)
     auto style = makeKnobStyle (30, juce::Colours::red, false, 0.0f, 0.0f); // inset 0.12
     small.configure (processor.mix, style, 0, 0);
     EXPECT_EQ (small.getValueEditorBounds(), juce::Rectangle<int> (0, 4, 30, 23));
+}
+
+TEST_F (KnobTest, aKnobDestroyedWhileHeldEndsItsDragOnceAndNeverAfter)
+{
+    // The window closing while the user holds a knob: the owner hears the end of the drag
+    // once, from the whole knob (so it can still find the parameter through it), and nothing
+    // reaches it from the slider being taken apart.
+    struct Owner : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider*) override {}
+        void sliderDragStarted (juce::Slider*) override { events.add ("start"); }
+        void sliderDragEnded (juce::Slider* s) override
+        {
+            events.add (dynamic_cast<vornel::VornelKnob*> (s) != nullptr ? "end" : "end from a part-destroyed knob");
+        }
+
+        juce::StringArray events;
+    } owner;
+
+    auto held = std::make_unique<vornel::VornelKnob>();
+    parent.addAndMakeVisible (*held);
+    held->configure (processor.mix, makeKnobStyle (60, juce::Colour (0xff49a8d8), false, 0.0f, 0.0f), 100, 30);
+    held->finishSetup();
+    held->addListeners (&owner, nullptr);
+
+    press (*held, juce::ModifierKeys (left));
+    held.reset();
+    EXPECT_EQ (owner.events.joinIntoString (","), "start,end");
 }
