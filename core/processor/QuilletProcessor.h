@@ -41,6 +41,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** Restores a host state block; false when it is refused and the current state stays.
+        Any thread; takes the restore lock and the callback lock; allocates. */
+    bool restoreState (const void* data, int sizeInBytes);
+
     void setDspBypassed (bool shouldBeBypassed) override;
 
     //==============================================================================

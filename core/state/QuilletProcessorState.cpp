@@ -147,14 +147,19 @@ void QuilletProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuilletProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool QuilletProcessor::restoreState (const void* data, int sizeInBytes)
+{
     const auto xml = quillet::stateblock::read (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag (*this)))
-        return;
+        return false;
 
     // The name, the locks and the values of one restore land together.
     const juce::ScopedLock restoring (restoreLock);
     setCurrentPresetName (xml->getStringAttribute ("Preset"));
     setLockedParameterText (xml->getStringAttribute ("ParameterLock"));
-    setStateFromXml (xml.get(), false);
+    return setStateFromXml (xml.get(), false);
 }

@@ -2,6 +2,8 @@
 
 #include "QuilletClapPlugin.h"
 
+#include "processor/QuilletProcessor.h"
+
 namespace quillet::clap
 {
 namespace
@@ -77,14 +79,17 @@ bool QuilletClapPlugin::loadState (const clap_istream_t* stream)
         return false;
 
     // The restore sets every parameter; the host rescans them at once instead of hearing each.
+    // A block the processor refuses is reported to the host as a failed load.
     loadingState = true;
-    processor->setStateInformation (block.getData(), (int) block.getSize());
+    auto* quillet = dynamic_cast<QuilletProcessor*> (processor.get());
+    const auto restored = quillet != nullptr ? quillet->restoreState (block.getData(), (int) block.getSize())
+                                             : (processor->setStateInformation (block.getData(), (int) block.getSize()), true);
     loadingState = false;
 
-    if (hostParams != nullptr && hostParams->rescan != nullptr)
+    if (restored && hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES | CLAP_PARAM_RESCAN_TEXT);
 
-    return true;
+    return restored;
 }
 
 uint32_t QuilletClapPlugin::tailSamples() const

@@ -26,6 +26,17 @@ namespace
 
         return texts;
     }
+
+    /** A whole state block around the text: magic, length, text and its closing zero. */
+    std::vector<uint8_t> wrapText (const std::string& text)
+    {
+        std::vector<uint8_t> b (8 + text.size() + 1, 0);
+        const juce::uint32 magic = 0x21324356, length = (juce::uint32) text.size();
+        std::memcpy (b.data(), &magic, 4);
+        std::memcpy (b.data() + 4, &length, 4);
+        std::memcpy (b.data() + 8, text.data(), text.size());
+        return b;
+    }
 }
 
 TEST (ClapState, SavesTheSameBlockAsTheVst3Module)
@@ -104,6 +115,10 @@ TEST (ClapState, RefusesAStreamThatEndsEarlyOrIsNotAState)
     EXPECT_FALSE (clap.loadState (noise));
     EXPECT_EQ (textsOf (clap), original);
 
+    // A whole, well-formed block of another product's state is refused too.
+    EXPECT_FALSE (clap.loadState (wrapText ("<Other_SETTINGS EchoMix=\"0.1\"/>")));
+    EXPECT_EQ (textsOf (clap), original);
+
     // A stream that reports an error.
     clap_istream_t failing {};
     failing.read = [] (const clap_istream_t*, void*, uint64_t) -> int64_t { return -1; };
@@ -124,16 +139,6 @@ TEST (ClapState, NestedAndEntityHeavyStatesAreRefusedAndTheStateKept)
     applyToClap (clap, nonDefaultSettings());
     const auto original = textsOf (clap);
 
-    const auto block = [] (const std::string& text)
-    {
-        std::vector<uint8_t> b (8 + text.size() + 1, 0);
-        const juce::uint32 magic = 0x21324356, length = (juce::uint32) text.size();
-        std::memcpy (b.data(), &magic, 4);
-        std::memcpy (b.data() + 4, &length, 4);
-        std::memcpy (b.data() + 8, text.data(), text.size());
-        return b;
-    };
-
     std::string nested = "<Quillet_SETTINGS EchoMix=\"0.1\">";
     for (int i = 0; i < 30000; ++i) nested += "<A>";
     for (int i = 0; i < 30000; ++i) nested += "</A>";
@@ -145,7 +150,7 @@ TEST (ClapState, NestedAndEntityHeavyStatesAreRefusedAndTheStateKept)
 
     for (const auto& text : { nested, heavy })
     {
-        clap.loadState (block (text));
+        EXPECT_FALSE (clap.loadState (wrapText (text))) << "a refused block is a failed load";
         EXPECT_EQ (textsOf (clap), original) << text.size() << " bytes";
     }
 }
