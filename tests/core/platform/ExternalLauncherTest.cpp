@@ -55,7 +55,9 @@ TEST (ExternalLauncher, OpensOnlyPlainWebLinks)
         ASSERT_EQ (runner.calls.size(), c.opens ? 1 : 0) << c.link;
 
         if (c.opens)
+        {
             EXPECT_EQ (runner.calls[0], juce::String ("xdg-open\n") + c.link);
+        }
     }
 
     RecordingRunner runner;
