@@ -25,6 +25,8 @@
 #include "gui/panels/SettingsSidePanel.h"
 #include "settings/PluginPaths.h"
 
+#include <functional>
+
 class QuilletProcessor;
 class QuilletEditor;
 
@@ -150,6 +152,31 @@ public:
     /** The randomizer: every knob whose parameter is not locked gets a random value. */
     void randomizeUnlockedParameters();
 
+    // The preset bar's save and delete and the notifications button
+    // (QuilletPluginWindowPresets.cpp, QuilletPluginWindowNotifications.cpp).
+
+    /** The dialogs the preset actions ask through: the native ones unless replaced (a test
+        without a display answers them itself). Each answers once through its callback, on the
+        message thread, possibly after the window has gone. */
+    struct PresetDialogs
+    {
+        /** Asks for the file to save into, starting at initial; an empty file when cancelled. */
+        std::function<void (const juce::File& initial, std::function<void (const juce::File&)> chosen)> chooseSaveFile;
+        /** Asks whether the named preset should go to the recycle bin; true for OK. */
+        std::function<void (const juce::String& presetName, std::function<void (bool)> confirmed)> confirmDelete;
+        /** Tells the user why something did not happen. */
+        std::function<void (const juce::String& title, const juce::String& message)> showMessage;
+    };
+    PresetDialogs& getPresetDialogs() noexcept { return presetDialogs; }
+
+    /** The save button: the save dialog, then the save into the chosen file. */
+    void savePresetAs();
+    /** The delete button: the confirmation, then the current preset into the recycle bin. */
+    void confirmDeletePreset();
+    /** The notifications button: fills the notification window and shows it. Reads the
+        global settings; allocates. */
+    void refreshNotificationWindow();
+
     vornel::SettingsSidePanel* getSettingsPanel() const noexcept { return settingsPanel.get(); }
     const juce::PopupMenu& getLinksMenu() const noexcept { return linksMenu; }
     vornel::VornelButton& getLinksButton() noexcept { return linksButton; }
@@ -199,6 +226,10 @@ private:
     void refreshLfoPages();
     void applyPendulumDimming();
     void writeLockText (const juce::StringArray& names);
+    void installNativeDialogs();
+    void launchSaveDialog (const juce::File& initial, std::function<void (const juce::File&)> chosen);
+    void saveChosenPreset (const juce::File& file);
+    void deleteConfirmedPreset (const juce::String& path);
 
     juce::OpenGLContext openGLContext;
     AboutWindow aboutWindow;
@@ -233,6 +264,8 @@ private:
     TapCountControl tapCountControl;
     FxLockIconButton patternLockButton;
     FxRandomIconButton patternRandomButton;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    PresetDialogs presetDialogs;
     juce::Random random;
     QuilletProcessor& processor;
     QuilletEditor& editor;

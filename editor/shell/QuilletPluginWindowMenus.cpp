@@ -39,7 +39,7 @@ void QuilletPluginWindow::buildSettingsMenu()
     actions.toggleGuiAcceleration = [safe] { if (safe != nullptr) safe->toggleGuiAcceleration(); };
     actions.setWindowScale = [safe] (double scale) { if (safe != nullptr) safe->setWindowScale (scale); };
     actions.updateBrightnessContrast = [safe] { if (safe != nullptr) safe->updateBrightnessContrast(); };
-    actions.showAbout = [] {};
+    actions.showAbout = [safe] { if (safe != nullptr) safe->aboutWindow.show(); };
 
     settingsMenu = SettingsMenu::build (processor, paths, actions);
     settingsMenu.setLookAndFeel (processor.lookAndFeel.get());

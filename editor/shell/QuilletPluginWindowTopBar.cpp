@@ -104,9 +104,11 @@ void QuilletPluginWindow::buildTopBar()
 
     addAndMakeVisible (saveButton);
     setupTopBarIcon (saveButton, IconType::savePreset, selectorRight + 1, 10, "Save Preset", this);
+    saveButton.onClick = [this] { savePresetAs(); };
 
     addAndMakeVisible (deleteButton);
     setupTopBarIcon (deleteButton, IconType::deletePreset, selectorRight + 33, 10, "Delete Preset", this);
+    deleteButton.onClick = [this] { confirmDeletePreset(); };
 
     addAndMakeVisible (randomizerButton);
     setupTopBarIcon (randomizerButton, IconType::randomizer, selectorRight + 65, 10, "Randomizer", this);
@@ -119,6 +121,7 @@ void QuilletPluginWindow::buildTopBar()
     addAndMakeVisible (notificationsButton);
     setupTopBarIcon (notificationsButton, IconType::notifications, 384, 13, "Notifications", this);
     notificationsButton.setClickingTogglesState (true);
+    notificationsButton.onClick = [this] { refreshNotificationWindow(); };
 
     const auto bell = notificationsButton.getPosition();
     unreadBadge.setBounds (bell.x + 12, bell.y - 3, 10, 20);
@@ -141,4 +144,6 @@ void QuilletPluginWindow::buildTopBar()
     bypassButton.placeLockIndicator (false);
     bypassButton.setLocked (true);
     bypassButton.setTitle ("Bypass");
+
+    installNativeDialogs();
 }

@@ -1,0 +1,119 @@
+// The preset bar's save and delete buttons: the dialogs that ask the user, and what their
+// answers do to the files below the presets folder.
+
+#include "editor/shell/QuilletPluginWindow.h"
+
+#include "editor/menus/PresetFileActions.h"
+#include "processor/QuilletProcessor.h"
+#include "state/PresetFileFormat.h"
+
+namespace presetfiles = quillet::presetfiles;
+
+namespace
+{
+constexpr const char* saveDialogTitle = "Save Preset";
+constexpr const char* saveErrorTitle = "Save Preset";
+constexpr const char* deleteTitle = "Delete Preset";
+constexpr const char* deleteQuestion = "Move this preset to the trash: ";
+constexpr const char* notDeletableText = "Only presets saved in the presets folder can be deleted.";
+constexpr const char* moveFailedText = "The preset could not be moved to the trash. It has been left where it is.";
+
+// JUCE's dialogs centre themselves on a display and crash without one; a window with no
+// display to show them on treats every question as cancelled.
+bool canShowDialogs()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+} // namespace
+
+void QuilletPluginWindow::installNativeDialogs()
+{
+    presetDialogs.chooseSaveFile = [this] (const juce::File& initial, std::function<void (const juce::File&)> chosen)
+    {
+        if (canShowDialogs())
+            launchSaveDialog (initial, std::move (chosen));
+    };
+
+    presetDialogs.confirmDelete = [] (const juce::String& presetName, std::function<void (bool)> confirmed)
+    {
+        if (! canShowDialogs())
+            return;
+
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, deleteTitle,
+                                            deleteQuestion + presetName + "?", "OK", "Cancel", nullptr,
+                                            juce::ModalCallbackFunction::create ([confirmed] (int result)
+                                                                                 { confirmed (result == 1); }));
+    };
+
+    presetDialogs.showMessage = [] (const juce::String& title, const juce::String& message)
+    {
+        if (canShowDialogs())
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
+    };
+}
+
+void QuilletPluginWindow::launchSaveDialog (const juce::File& initial, std::function<void (const juce::File&)> chosen)
+{
+    // The window keeps the last dialog; a new save replaces it.
+    fileChooser = std::make_unique<juce::FileChooser> (saveDialogTitle, initial,
+                                                       juce::String ("*") + quillet::presetfile::extension);
+
+    const auto dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                     | juce::FileBrowserComponent::warnAboutOverwriting;
+
+    fileChooser->launchAsync (dialogFlags, [chosen] (const juce::FileChooser& chooser) { chosen (chooser.getResult()); });
+}
+
+void QuilletPluginWindow::savePresetAs()
+{
+    const auto initial = presetfiles::proposeSaveFile (paths.presetsFolder(), presetSelector.getCurrentPresetPath());
+    juce::Component::SafePointer<QuilletPluginWindow> safe (this);
+
+    presetDialogs.chooseSaveFile (initial, [safe] (const juce::File& file)
+    {
+        if (safe != nullptr)
+            safe->saveChosenPreset (file);
+    });
+}
+
+void QuilletPluginWindow::saveChosenPreset (const juce::File& file)
+{
+    // A cancelled dialog gives an empty file, which saves and shows nothing.
+    const auto error = presetfiles::savePresetAs (processor, presetSelector, file);
+
+    if (error.isNotEmpty())
+        presetDialogs.showMessage (saveErrorTitle, error);
+}
+
+void QuilletPluginWindow::confirmDeletePreset()
+{
+    const auto path = presetSelector.getCurrentPresetPath();
+
+    // "(Init)" and anything outside the presets folder never reach the question.
+    if (! presetfiles::isDeletablePreset (path, paths.presetsFolder()))
+    {
+        presetDialogs.showMessage (deleteTitle, notDeletableText);
+        return;
+    }
+
+    juce::Component::SafePointer<QuilletPluginWindow> safe (this);
+
+    presetDialogs.confirmDelete (juce::File (path).getFileNameWithoutExtension(), [safe, path] (bool confirmed)
+    {
+        if (confirmed && safe != nullptr)
+            safe->deleteConfirmedPreset (path);
+    });
+}
+
+void QuilletPluginWindow::deleteConfirmedPreset (const juce::String& path)
+{
+    // Checked again: the file may have changed while the question was open.
+    const auto result = presetfiles::deletePreset (path, paths.presetsFolder());
+
+    if (result == presetfiles::DeleteResult::refused)
+        presetDialogs.showMessage (deleteTitle, notDeletableText);
+    else if (result == presetfiles::DeleteResult::failed)
+        presetDialogs.showMessage (deleteTitle, moveFailedText);
+
+    presetSelector.rebuildMenu (true);
+}

@@ -1,0 +1,219 @@
+// The preset bar's save and delete buttons in a real window: what the dialogs are asked, what
+// their answers do to the files, the selector and the processor, and what the user is told.
+// The dialogs are answered by the test, since none can be shown without a display.
+
+#include "editor/EditorTestSupport.h"
+#include "editor/menus/MenuTestSupport.h"
+#include "support/TestHome.h"
+
+#include "platform/Trash.h"
+#include "state/PresetFileFormat.h"
+
+using namespace editortest;
+
+namespace
+{
+struct Message { juce::String title, text; };
+
+class PluginWindowPresetActions : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quillet::test::clearMakerFolder();
+        trash = vornel::platform::getHomeTrashFolder();
+        ASSERT_TRUE (trash.getFullPathName().startsWith ("/tmp/"));
+        trash.deleteRecursively();
+
+        fixture = std::make_unique<EditorFixture>();
+        window = &fixture->openEditor().getWindow();
+        presets = PluginPaths ("Quillet", "Corvane").presetsFolder();
+
+        auto& dialogs = window->getPresetDialogs();
+        dialogs.chooseSaveFile = [this] (const juce::File& initial, std::function<void (const juce::File&)> chosen)
+        {
+            proposed.add (initial);
+            answerSave = std::move (chosen);
+        };
+        dialogs.confirmDelete = [this] (const juce::String& name, std::function<void (bool)> confirmed)
+        {
+            asked.add (name);
+            answerDelete = std::move (confirmed);
+        };
+        dialogs.showMessage = [this] (const juce::String& title, const juce::String& text) { messages.push_back ({ title, text }); };
+    }
+
+    void TearDown() override
+    {
+        fixture.reset();
+        quillet::test::clearMakerFolder();
+        trash.deleteRecursively();
+        outside.deleteRecursively();
+        juce::ModifierKeys::currentModifiers = {};
+    }
+
+    juce::File makePreset (const juce::String& relativePath)
+    {
+        auto file = presets.getChildFile (relativePath);
+        EXPECT_EQ (fixture->processor->savePresetFile (file.getFullPathName()), "");
+        return file;
+    }
+
+    void show (const juce::File& preset) { window->getPresetSelector().setPreset (preset.getFullPathName(), true); }
+    void clickSave() { Mouse (window->getSaveButton()).click (5.0f, 5.0f); }
+    void clickDelete() { Mouse (window->getDeleteButton()).click (5.0f, 5.0f); }
+
+    std::unique_ptr<EditorFixture> fixture;
+    QuilletPluginWindow* window = nullptr;
+    juce::File presets, trash;
+    juce::File outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
+
+    juce::Array<juce::File> proposed;
+    juce::StringArray asked;
+    std::vector<Message> messages;
+    std::function<void (const juce::File&)> answerSave;
+    std::function<void (bool)> answerDelete;
+};
+} // namespace
+
+TEST_F (PluginWindowPresetActions, SaveStartsAtTheProposedFileAndSavesTheAnswer)
+{
+    auto& processor = *fixture->processor;
+    auto& selector = window->getPresetSelector();
+
+    // Over a factory preset the dialog proposes its name in "User"; a cancel saves nothing.
+    show (makePreset ("Factory/Dub Delay.qzp"));
+    clickSave();
+    ASSERT_EQ (proposed.size(), 1);
+    EXPECT_EQ (proposed[0], presets.getChildFile ("User/Dub Delay.qzp"));
+    answerSave (juce::File());
+    EXPECT_FALSE (proposed[0].exists());
+    EXPECT_TRUE (messages.empty());
+
+    // A chosen file in a folder that is not there yet is saved, shown and made current.
+    clickSave();
+    const auto saved = presets.getChildFile ("User/New Folder/Bright Taps.qzp");
+    answerSave (saved);
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
+    EXPECT_EQ (selector.getShownName(), "Bright Taps");
+    EXPECT_EQ (processor.getCurrentPresetName(), saved.getFullPathName());
+    EXPECT_TRUE (messages.empty());
+
+    // Saving a user preset proposes the file itself; a failed save says why and changes nothing.
+    clickSave();
+    EXPECT_EQ (proposed.getLast(), saved);
+    const auto blocked = presets.getChildFile ("User/Blocked.qzp");
+    ASSERT_TRUE (blocked.createDirectory());
+    answerSave (blocked);
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].title, "Save Preset");
+    EXPECT_EQ (messages[0].text, quillet::presetfile::saveErrorText);
+    EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
+    EXPECT_EQ (processor.getCurrentPresetName(), saved.getFullPathName());
+
+    // An answer that arrives after the window has closed does nothing.
+    clickSave();
+    fixture->closeEditor();
+    const auto late = presets.getChildFile ("User/Late.qzp");
+    answerSave (late);
+    EXPECT_FALSE (late.exists());
+    EXPECT_EQ (messages.size(), 1u);
+}
+
+TEST_F (PluginWindowPresetActions, DeleteAsksThenMovesTheCurrentPresetToTheTrash)
+{
+    auto& selector = window->getPresetSelector();
+    const auto preset = makePreset ("User/Gone Soon.qzp");
+    show (preset);
+    ASSERT_TRUE (menutest::describe (selector.getPresetMenu()).contains ("Gone Soon"));
+
+    // Cancelled: the file stays and the selector keeps it.
+    clickDelete();
+    ASSERT_EQ (asked, juce::StringArray ("Gone Soon"));
+    answerDelete (false);
+    EXPECT_TRUE (preset.existsAsFile());
+    EXPECT_EQ (selector.getCurrentPresetPath(), preset.getFullPathName());
+
+    // Confirmed: into the trash with the record a file manager restores it from.
+    clickDelete();
+    answerDelete (true);
+    EXPECT_FALSE (preset.exists());
+    EXPECT_TRUE (messages.empty());
+
+    juce::StringArray record;
+    record.addLines (trash.getChildFile ("info/Gone Soon.qzp.trashinfo").loadFileAsString());
+    ASSERT_EQ (record[0], "[Trash Info]");
+    EXPECT_EQ (juce::URL::removeEscapeChars (record[1].fromFirstOccurrenceOf ("Path=", false, false)), preset.getFullPathName());
+    EXPECT_TRUE (trash.getChildFile ("files/Gone Soon.qzp").existsAsFile());
+
+    // The selection goes at once and the menu follows a moment later.
+    EXPECT_EQ (selector.getCurrentPresetPath(), "");
+    EXPECT_EQ (selector.getCurrentItemId(), -1);
+    EXPECT_TRUE (pumpUntil ([&] { return ! menutest::describe (selector.getPresetMenu()).contains ("Gone Soon"); }));
+}
+
+TEST_F (PluginWindowPresetActions, OnlyPresetsOfTheFolderAreOfferedForDeletion)
+{
+    makePreset (quillet::presetfile::factoryInitFile);
+    ASSERT_TRUE (outside.createDirectory());
+    const auto foreign = outside.getChildFile ("Foreign.qzp");
+    ASSERT_TRUE (foreign.replaceWithText ("not a preset of ours"));
+
+    for (const auto& shown : { juce::String (quillet::presetfile::initPresetName), foreign.getFullPathName() })
+    {
+        SCOPED_TRACE (shown);
+        messages.clear();
+        window->getPresetSelector().setPreset (shown, true);
+        clickDelete();
+        EXPECT_TRUE (asked.isEmpty()) << "no question for what cannot be deleted";
+        ASSERT_EQ (messages.size(), 1u);
+        EXPECT_EQ (messages[0].title, "Delete Preset");
+    }
+
+    EXPECT_TRUE (foreign.existsAsFile());
+    EXPECT_TRUE (presets.getChildFile (quillet::presetfile::factoryInitFile).existsAsFile());
+}
+
+TEST_F (PluginWindowPresetActions, APresetTheTrashCannotTakeStaysAndTheMenuIsRebuiltAllTheSame)
+{
+    const auto preset = makePreset ("User/Stuck.qzp");
+    show (preset);
+
+    // A plain file where the trash keeps its files: the move cannot happen.
+    ASSERT_TRUE (trash.createDirectory());
+    ASSERT_TRUE (trash.getChildFile ("files").replaceWithText ("in the way"));
+
+    clickDelete();
+    answerDelete (true);
+    EXPECT_TRUE (preset.existsAsFile());
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].title, "Delete Preset");
+    EXPECT_TRUE (messages[0].text.contains ("trash"));
+    EXPECT_EQ (window->getPresetSelector().getCurrentItemId(), -1);
+}
+
+TEST (PluginWindowPresetActionsHeadless, WithoutADisplayTheNativeDialogsAreCancelled)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        GTEST_SKIP() << "a display would show the real dialogs";
+
+    quillet::test::clearMakerFolder();
+    {
+        EditorFixture f;
+        auto& window = f.openEditor().getWindow();
+        const auto preset = PluginPaths ("Quillet", "Corvane").presetsFolder().getChildFile ("User/Kept.qzp");
+        ASSERT_EQ (f.processor->savePresetFile (preset.getFullPathName()), "");
+        window.getPresetSelector().setPreset (preset.getFullPathName(), true);
+
+        Mouse (window.getSaveButton()).click (5.0f, 5.0f);
+        Mouse (window.getDeleteButton()).click (5.0f, 5.0f);
+        bool reached = false;
+        juce::MessageManager::callAsync ([&reached] { reached = true; });
+        ASSERT_TRUE (pumpUntil ([&] { return reached; }));
+        EXPECT_TRUE (preset.existsAsFile());
+        EXPECT_EQ (window.getPresetSelector().getCurrentPresetPath(), preset.getFullPathName());
+    }
+    quillet::test::clearMakerFolder();
+    juce::ModifierKeys::currentModifiers = {};
+}
