@@ -234,17 +234,28 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     for (int i = 0; i < maxTaps; ++i)
         levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
 
-    if (! rampsReady)
+    // The first call after a reset jumps every ramp to its value; later calls glide.
+    const auto jump = ! rampsReady;
+    const auto setRamp = [jump] (auto& ramp, float value)
+    {
+        if (jump)
+            ramp.setCurrentAndTargetValue (value);
+        else
+            ramp.setTargetValue (value);
+    };
+
+    setRamp (toneRamp, tone);
+    setRamp (mixRamp, mix);
+    setRamp (tailRamp, tail);
+    setRamp (pingPongRamp, snapshot.pingPong ? 1.0f : 0.0f);
+    setRamp (pendulumRamp, snapshot.pendulum ? 1.0f : 0.0f);
+    setRamp (swingRamp, swing);
+    setRamp (duckingRamp, ducking);
+    setRamp (tapCountRamp, (float) n);
+
+    if (jump)
     {
         currentTime = targetTime = (double) t;
-        toneRamp.setCurrentAndTargetValue (tone);
-        mixRamp.setCurrentAndTargetValue (mix);
-        tailRamp.setCurrentAndTargetValue (tail);
-        pingPongRamp.setCurrentAndTargetValue (snapshot.pingPong ? 1.0f : 0.0f);
-        pendulumRamp.setCurrentAndTargetValue (snapshot.pendulum ? 1.0f : 0.0f);
-        swingRamp.setCurrentAndTargetValue (swing);
-        duckingRamp.setCurrentAndTargetValue (ducking);
-        tapCountRamp.setCurrentAndTargetValue ((float) n);
 
         int sounding = 0;
 
@@ -267,15 +278,6 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
                             || (call.modulated ? timeModulationBase != lastTimeModulationBase
                                                : ((double) t != targetTime || lastTimeModulationBase > 0.0f));
         targetTime = (double) t;
-
-        toneRamp.setTargetValue (tone);
-        mixRamp.setTargetValue (mix);
-        tailRamp.setTargetValue (tail);
-        pingPongRamp.setTargetValue (snapshot.pingPong ? 1.0f : 0.0f);
-        pendulumRamp.setTargetValue (snapshot.pendulum ? 1.0f : 0.0f);
-        swingRamp.setTargetValue (swing);
-        duckingRamp.setTargetValue (ducking);
-        tapCountRamp.setTargetValue ((float) n);
 
         for (int i = 0; i < maxTaps; ++i)
             tapLevelRamps[i].setTargetValue (levelTargets[i]);
