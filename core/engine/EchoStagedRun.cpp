@@ -4,114 +4,11 @@
 // same order as on the sample-by-sample road.
 
 #include "engine/EchoDelayReads.h"
+#include "engine/EchoSpanKernels.h"
 
 namespace
 {
     constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
-
-    /** Where a read left out of a run points: zero frames for a whole run. */
-    alignas (16) constexpr float silentRun[2 * echo::maxStagedRun] {};
-
-    /** One tap over a stretch of samples whose reads all lie inside one page each. The
-        reads: the tap, then (while crossfading) the tap at the new echo time, then the
-        pendulum mirror and its read at the new time. */
-    struct SpanTap
-    {
-        const float* reads[4];
-        float fractions[4];
-        float tail, pendulum, level, pingPong, side;
-        bool meterMid;
-    };
-
-    template <bool fractional, bool stereo>
-    inline void readFrame (const float* p1, float f, float& left, float& right) noexcept
-    {
-        if constexpr (fractional && stereo)
-        {
-            echo::catmullRomStereo (p1, f, left, right);
-        }
-        else if constexpr (fractional)
-        {
-            left = right = echo::catmullRom (p1[2], p1[0], p1[-2], p1[-4], f);
-        }
-        else
-        {
-            left = p1[0];
-            right = p1[stereo ? 1 : 0];
-        }
-    }
-
-    /** A settled run: no crossfade, so the fractions of the two reads choose the kernel. */
-    template <bool tapFractional, bool withMirror, bool mirrorFractional, bool stereo>
-    inline bool runSettledSpan (const SpanTap& tap, float* __restrict wetL, float* __restrict wetR, int span) noexcept
-    {
-        int loud = 0;
-
-        for (int t = 0; t < span; ++t)
-        {
-            float left, right;
-            readFrame<tapFractional, stereo> (tap.reads[0] + 2 * t, tap.fractions[0], left, right);
-
-            if constexpr (withMirror)
-            {
-                float mirrorL, mirrorR;
-                readFrame<mirrorFractional, stereo> (tap.reads[2] + 2 * t, tap.fractions[2], mirrorL, mirrorR);
-                left = echo::addMirror (left, mirrorL, tap.tail, tap.pendulum);
-                right = echo::addMirror (right, mirrorR, tap.tail, tap.pendulum);
-            }
-
-            loud |= echo::meterMagnitude (left, right, tap.meterMid) > echo::meterFloor ? 1 : 0;
-            echo::weighTap (left, right, tap.level, tap.pingPong, tap.side, wetL[t], wetR[t]);
-        }
-
-        return loud != 0;
-    }
-
-    /** A read of a crossfade run: with no fractional read in the run, a plain copy, so the
-        loop vectorises. */
-    template <bool anyFractional, bool stereo>
-    inline void readAny (const float* p1, float f, float& left, float& right) noexcept
-    {
-        if (anyFractional && f != 0.0f)
-            readFrame<true, stereo> (p1, f, left, right);
-        else
-            readFrame<false, stereo> (p1, f, left, right);
-    }
-
-    /** A crossfade run: every read blended towards its read at the new echo time by the
-        crossfade's value of the sample. */
-    template <bool anyFractional, bool withMirror, bool stereo>
-    inline bool runCrossfadeSpan (const SpanTap& tap, const float* __restrict amounts, float* __restrict wetL,
-                                  float* __restrict wetR, int span) noexcept
-    {
-        int loud = 0;
-
-        for (int t = 0; t < span; ++t)
-        {
-            const auto x = amounts[t];
-            float left, right, newL, newR;
-            readAny<anyFractional, stereo> (tap.reads[0] + 2 * t, tap.fractions[0], left, right);
-            readAny<anyFractional, stereo> (tap.reads[1] + 2 * t, tap.fractions[1], newL, newR);
-            left = echo::blend (left, newL, x);
-            right = echo::blend (right, newR, x);
-
-            if constexpr (withMirror)
-            {
-                float mirrorL, mirrorR;
-                readAny<anyFractional, stereo> (tap.reads[2] + 2 * t, tap.fractions[2], mirrorL, mirrorR);
-                readAny<anyFractional, stereo> (tap.reads[3] + 2 * t, tap.fractions[3], newL, newR);
-                mirrorL = echo::blend (mirrorL, newL, x);
-                mirrorR = echo::blend (mirrorR, newR, x);
-                left = echo::addMirror (left, mirrorL, tap.tail, tap.pendulum);
-                right = echo::addMirror (right, mirrorR, tap.tail, tap.pendulum);
-            }
-
-            loud |= echo::meterMagnitude (left, right, tap.meterMid) > echo::meterFloor ? 1 : 0;
-            echo::weighTap (left, right, tap.level, tap.pingPong, tap.side, wetL[t], wetR[t]);
-        }
-
-        return loud != 0;
-    }
 
     /** Samples a read can take from one page, from ring position r on. */
     int spanInPage (int r, float fraction) noexcept
@@ -219,7 +116,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto newPattern = c.newFrames * c.tapCount * 0.25f;
     const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
 
-    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], duck[echo::maxStagedRun], wetL[echo::maxStagedRun], wetR[echo::maxStagedRun];
+    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], duck[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
     alignas (16) float amounts[echo::maxStagedRun];
     int written[echo::maxStagedRun];
 
@@ -265,8 +162,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto newOnce = clampPosition (newPattern), newTwice = clampPosition (2.0f * newPattern);
     auto* writeFrames = delay.getWritableFrame (firstPosition);
 
-    for (int j = 0; j < length; ++j)
-        wetL[j] = wetR[j] = 0.0f;
+    std::fill (wet, wet + 2 * length, 0.0f);
 
     if (T > 0.0f)
     {
@@ -319,7 +215,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         const bool used[4] { ((runTaps >> i) & 1) != 0, ((runNewTaps >> i) & 1) != 0, ((runMirrors >> i) & 1) != 0,
                              ((runNewMirrors >> i) & 1) != 0 };
         const auto reads = crossfading ? (mirror ? 4 : 2) : 3;
-        SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps[i].getCurrentValue(), meterMid };
+        echo::SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps[i].getCurrentValue(), meterMid };
         bool loud = false;
 
         for (int j = 0; j < length;)
@@ -341,7 +237,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
             {
                 if (! used[r])
                 {
-                    tap.reads[r] = silentRun;
+                    tap.reads[r] = echo::silentRun;
                     tap.fractions[r] = 0.0f;
                 }
             }
@@ -369,39 +265,23 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
                 }
 
                 loud = loud || echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor;
-                echo::weighTap (read.left, read.right, tap.level, pingPong, tap.side, wetL[j], wetR[j]);
+                echo::weighTap (read.left, read.right, tap.level, pingPong, tap.side, wet[2 * j], wet[2 * j + 1]);
                 ++j;
                 continue;
             }
 
-            auto* spanL = wetL + j;
-            auto* spanR = wetR + j;
+            auto* spanWet = wet + 2 * j;
 
             auto dispatch = [&] (auto isStereo) noexcept
             {
                 constexpr bool st = decltype (isStereo)::value;
 
                 if (crossfading)
-                {
-                    const auto anyFractional = tap.fractions[0] != 0.0f || tap.fractions[1] != 0.0f
-                                               || (mirror && (tap.fractions[2] != 0.0f || tap.fractions[3] != 0.0f));
+                    return mirror ? echo::runSpan<true, true, st> (tap, amounts + j, spanWet, span)
+                                  : echo::runSpan<true, false, st> (tap, amounts + j, spanWet, span);
 
-                    if (anyFractional)
-                        return mirror ? runCrossfadeSpan<true, true, st> (tap, amounts + j, spanL, spanR, span)
-                                      : runCrossfadeSpan<true, false, st> (tap, amounts + j, spanL, spanR, span);
-
-                    return mirror ? runCrossfadeSpan<false, true, st> (tap, amounts + j, spanL, spanR, span)
-                                  : runCrossfadeSpan<false, false, st> (tap, amounts + j, spanL, spanR, span);
-                }
-
-                const auto tapFractional = tap.fractions[0] != 0.0f, mirrorFractional = tap.fractions[2] != 0.0f;
-
-                if (! used[2])             return tapFractional ? runSettledSpan<true, false, false, st> (tap, spanL, spanR, span)
-                                                                : runSettledSpan<false, false, false, st> (tap, spanL, spanR, span);
-                if (tapFractional && mirrorFractional) return runSettledSpan<true, true, true, st> (tap, spanL, spanR, span);
-                if (tapFractional)         return runSettledSpan<true, true, false, st> (tap, spanL, spanR, span);
-                if (mirrorFractional)      return runSettledSpan<false, true, true, st> (tap, spanL, spanR, span);
-                return runSettledSpan<false, true, false, st> (tap, spanL, spanR, span);
+                return used[2] ? echo::runSpan<false, true, st> (tap, amounts, spanWet, span)
+                               : echo::runSpan<false, false, st> (tap, amounts, spanWet, span);
             };
 
             loud = (stereo ? dispatch (std::true_type {}) : dispatch (std::false_type {})) || loud;
@@ -417,8 +297,8 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
     for (int j = 0; j < length; ++j)
     {
-        echo::toneStep (toneState[0], wetL[j], levelNorm, toneCoefficient);
-        echo::toneStep (toneState[1], wetR[j], levelNorm, toneCoefficient);
+        echo::toneStep (toneState[0], wet[2 * j], levelNorm, toneCoefficient);
+        echo::toneStep (toneState[1], wet[2 * j + 1], levelNorm, toneCoefficient);
 
         const auto wetGain = gains.wet * duck[j];
         call.left[start + j] = echo::outputSample (inL[j], c.onOff, gains.dry, wetGain, toneState[0], c.hold, heldWet[0], lastWet[0]);

@@ -4,10 +4,12 @@
 // floor: what the host layer itself costs), plus the memory one prepared instance holds.
 //
 //   quillet-bench [--plugin PATH] [--floor PATH] [--seconds 20] [--only NAME]
+//   (--only takes a whole scenario name, or any text the wanted names hold)
 
 #include "PluginHost.h"
 #include "TestSignals.h"
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <fstream>
@@ -130,7 +132,10 @@ Result runOne (const juce::String& plugin, const Scenario& scenario, double rate
     // read (the pendulum's mirror of 64 taps at a quarter note, 16.4 s), as in steady playback.
     const auto warmUpBlocks = (int) (17.0 * rate / block);
 
-    // The thread's own CPU time: other work on the machine does not inflate the figures.
+    // The thread's own CPU time: other work on the machine does not inflate the figures. A
+    // read of that clock is a system call costing about 1.5 us on some virtual machines (as
+    // much as a quiet block of 512), so the clock is read around the whole timed stretch, not
+    // around every block, and the input copies are timed alone the same way and taken off.
     auto cpuNow = []
     {
         timespec t {};
@@ -138,28 +143,39 @@ Result runOne (const juce::String& plugin, const Scenario& scenario, double rate
         return (double) t.tv_sec * 1.0e9 + (double) t.tv_nsec;
     };
 
-    double ns = 0;
     int inputPos = 0;
 
-    for (int b = 0; b < warmUpBlocks + totalBlocks; ++b)
+    auto run = [&] (int firstBlock, int blocks, bool process)
     {
-        for (auto& host : hosts)
+        for (int b = firstBlock; b < firstBlock + blocks; ++b)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, input, ch, inputPos, block);
+            for (auto& host : hosts)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.copyFrom (ch, 0, input, ch, inputPos, block);
 
-            if (scenario.automate)
-                scenario.automate (*host, (double) b * block / rate);
+                if (! process)
+                    continue;
 
-            const auto begin = cpuNow();
-            host->processBlock (buffer);
+                if (scenario.automate)
+                    scenario.automate (*host, (double) b * block / rate);
 
-            if (b >= warmUpBlocks)
-                ns += cpuNow() - begin;
+                host->processBlock (buffer);
+            }
+
+            inputPos = (inputPos + block) % (input.getNumSamples() - block);
         }
+    };
 
-        inputPos = (inputPos + block) % (input.getNumSamples() - block);
-    }
+    run (0, warmUpBlocks, true);
+
+    const auto begin = cpuNow();
+    run (warmUpBlocks, totalBlocks, true);
+    const auto processed = cpuNow();
+    run (warmUpBlocks, totalBlocks, false);
+    const auto copied = cpuNow();
+
+    const auto ns = juce::jmax (1.0, (processed - begin) - (copied - processed));
 
     const auto frames = (double) totalBlocks * block * scenario.instances;
     return { ns / frames, (frames / rate) / (ns * 1.0e-9) };
@@ -240,9 +256,14 @@ int main (int argc, char** argv)
     std::printf ("\n%-66s %7s %6s %10s %12s %8s %s\n", "scenario", "rate", "block", "ns/sample", "x real time", "x floor",
                  "target at 48 kHz");
 
-    for (const auto& scenario : makeScenarios())
+    const auto scenarios = makeScenarios();
+    // A name given whole picks that scenario alone; any other text picks every name holding it.
+    const auto exact = std::any_of (scenarios.begin(), scenarios.end(),
+                                    [&] (const Scenario& s) { return only.equalsIgnoreCase (s.name); });
+
+    for (const auto& scenario : scenarios)
     {
-        if (only.isNotEmpty() && ! juce::String (scenario.name).containsIgnoreCase (only))
+        if (only.isNotEmpty() && ! (exact ? only.equalsIgnoreCase (scenario.name) : juce::String (scenario.name).containsIgnoreCase (only)))
             continue;
 
         for (const auto rate : { 48000.0, 192000.0 })

@@ -145,8 +145,9 @@ TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
 
             for (int i = 0; i < length; ++i)
             {
-                ASSERT_NEAR (fast.left[(size_t) i], reference.left[(size_t) i], 1.0e-6f) << i;
-                ASSERT_NEAR (fast.right[(size_t) i], reference.right[(size_t) i], 1.0e-6f) << i;
+                // The same operations in the same order on every road: the same bits.
+                ASSERT_EQ (fast.left[(size_t) i], reference.left[(size_t) i]) << i;
+                ASSERT_EQ (fast.right[(size_t) i], reference.right[(size_t) i]) << i;
             }
 
             EXPECT_EQ (fast.meters, reference.meters);
