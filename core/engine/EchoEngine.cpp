@@ -270,6 +270,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
         }
 
         panRampsMoving = false;
+        movingLevels = movingPans = 0;
         rampsReady = true;
     }
     else
@@ -280,7 +281,12 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
         targetTime = (double) t;
 
         for (int i = 0; i < maxTaps; ++i)
+        {
             tapLevelRamps[i].setTargetValue (levelTargets[i]);
+
+            if (tapLevelRamps[i].isSmoothing())
+                movingLevels |= uint64_t { 1 } << i;
+        }
     }
 
     lastTimeModulationBase = timeModulationBase;
@@ -296,8 +302,5 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
         --processed;
 
     call.processed = processed;
-    call.levelRampsMoving = false;
-
-    for (int i = 0; i < processed; ++i)
-        call.levelRampsMoving = call.levelRampsMoving || tapLevelRamps[i].isSmoothing();
+    call.levelRampsMoving = (movingLevels & echo::tapsBelow (processed)) != 0;
 }

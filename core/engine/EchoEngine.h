@@ -187,6 +187,8 @@ private:
     int normTapCount = -1;
     uint64_t activeTaps = 0;
     uint64_t soundingTaps = 0;   // processed taps whose cached level is above 1e-5
+    uint64_t nonZeroLevels = 0;  // processed taps whose cached level is not 0
+    uint64_t movingLevels = 0, movingPans = 0;   // level and pan ramps counting down
     bool panFlipCopy[maxTaps] {};
     bool panRampsMoving = false;
 

@@ -42,6 +42,12 @@ namespace quillet::echo
         return __builtin_popcountll (below);
     }
 
+    /** The mask of taps 0 .. count - 1. */
+    inline uint64_t tapsBelow (int count) noexcept
+    {
+        return count >= 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << count) - 1;
+    }
+
     inline float catmullRom (float y0, float y1, float y2, float y3, float f) noexcept
     {
         const auto f2 = f * f;

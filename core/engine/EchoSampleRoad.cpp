@@ -61,32 +61,51 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
     if (firstSample || call.levelRampsMoving)
     {
         bool changed = false;
-        uint64_t bits = 0, sounding = 0;
+        const auto processedTaps = echo::tapsBelow (call.processed);
+        auto sounding = soundingTaps, nonZero = nonZeroLevels;
 
-        for (int i = 0; i < call.processed; ++i)
+        // On the first sample every processed tap's cache is refreshed; after that only the
+        // ramps that count down can change one.
+        auto refresh = [&] (int i)
         {
+            const auto bit = uint64_t { 1 } << i;
             const auto v = tapLevelRamps[i].getNextValue();
             changed = changed || v != levelCache[i];
             levelCache[i] = v;
+            sounding = v > echo::silentLevel ? (sounding | bit) : (sounding & ~bit);
+            nonZero = v != 0.0f ? (nonZero | bit) : (nonZero & ~bit);
 
-            if (v > echo::silentLevel)
-            {
-                sounding |= uint64_t { 1 } << i;
+            if (! tapLevelRamps[i].isSmoothing())
+                movingLevels &= ~bit;
+        };
 
-                if (i < call.n)
-                    bits |= uint64_t { 1 } << i;
-            }
+        if (firstSample)
+        {
+            sounding = nonZero = 0;
+
+            for (int i = 0; i < call.processed; ++i)
+                refresh (i);
+        }
+        else
+        {
+            for (auto moving = movingLevels & processedTaps; moving != 0; moving &= moving - 1)
+                refresh (__builtin_ctzll (moving));
         }
 
-        soundingTaps = sounding;
+        soundingTaps = sounding &= processedTaps;
+        nonZeroLevels = nonZero &= processedTaps;
+        const auto bits = sounding & echo::tapsBelow (call.n);
 
         if (changed || call.n != normTapCount)
         {
-            // Taps past the processed ones hold 0 and add nothing to the sum.
+            // Taps whose level is 0 add nothing to the sum: adding their +0 changes no bit.
             float sum = 0.0f;
 
-            for (int i = 0; i < call.processed; ++i)
+            for (auto levels = nonZero; levels != 0; levels &= levels - 1)
+            {
+                const auto i = __builtin_ctzll (levels);
                 sum += levelCache[i] * levelCache[i];
+            }
 
             levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
             normTapCount = call.n;
@@ -110,15 +129,16 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
 
     if (panRampsMoving)
     {
-        bool stillMoving = false;
-
-        for (int i = 0; i < call.processed; ++i)
+        for (auto moving = movingPans & echo::tapsBelow (call.processed); moving != 0; moving &= moving - 1)
         {
+            const auto i = __builtin_ctzll (moving);
             panSideRamps[i].getNextValue();
-            stillMoving = stillMoving || panSideRamps[i].isSmoothing();
+
+            if (! panSideRamps[i].isSmoothing())
+                movingPans &= ~(uint64_t { 1 } << i);
         }
 
-        panRampsMoving = stillMoving;
+        panRampsMoving = (movingPans & echo::tapsBelow (call.processed)) != 0;
     }
 
     return ! timeChangePending && ! timeCrossfade.isSmoothing() && (! call.modulated || currentTime == targetTime)
@@ -144,6 +164,7 @@ void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, ui
 
         if (panSideRamps[i].isSmoothing())
         {
+            movingPans |= uint64_t { 1 } << i;
             panRampsMoving = true;
             processed = juce::jmax (processed, i + 1);
         }
