@@ -119,11 +119,23 @@ namespace quillet::echo
         sumR += wetRight (right, mid, level, g, side);
     }
 
+    /** Advances the ducking follower on the input's peak. */
+    inline void followDucking (float& envelope, float peak, float attack, float release) noexcept
+    {
+        envelope += (peak - envelope) * (peak > envelope ? attack : release);
+    }
+
+    /** The gain the follower gives: exactly 1 without ducking, since the quotient is finite. */
+    inline float duckingGain (float envelope, float ducking) noexcept
+    {
+        return 1.0f + ducking * (1.0f / (1.0f + 15.0f * envelope) - 1.0f);
+    }
+
     /** Advances the ducking follower on the input's peak and returns the gain it gives. */
     inline float duckGain (float& envelope, float peak, float attack, float release, float ducking) noexcept
     {
-        envelope += (peak - envelope) * (peak > envelope ? attack : release);
-        return 1.0f + ducking * (1.0f / (1.0f + 15.0f * envelope) - 1.0f);
+        followDucking (envelope, peak, attack, release);
+        return duckingGain (envelope, ducking);
     }
 
     /** The frame written into the delay: the input plus one pattern back (fading out with

@@ -137,7 +137,9 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         inR[j] = right;
 
         const auto peak = juce::jmax (std::abs (left), std::abs (right));
-        duck[j] = echo::duckGain (duckEnvelope, peak, duckAttack, duckRelease, c.ducking);
+        echo::followDucking (duckEnvelope, peak, duckAttack, duckRelease);
+        // Without ducking the gain is 1 to the bit: the division is left out.
+        duck[j] = c.ducking != 0.0f ? echo::duckingGain (duckEnvelope, c.ducking) : 1.0f;
 
         written[j] = frames;
         frames = juce::jmin (call.usable, frames + 1);

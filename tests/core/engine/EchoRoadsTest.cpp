@@ -36,6 +36,7 @@ struct Scenario
     int segment;                                                  // the snapshot may change at multiples of this
     std::function<void (quillet::EngineParameters&, int)> at;    // the snapshot for the segment starting at a sample
     int resetAt = -1;                                             // a reset (as on a restored state) at this sample
+    float ducking = 0.3f;
 };
 
 quillet::EngineParameters baseSnapshot (const Scenario& s)
@@ -52,7 +53,7 @@ quillet::EngineParameters baseSnapshot (const Scenario& s)
     p.tail = s.tail;
     p.pingPong = s.pingPong;
     p.pendulum = s.pendulum;
-    p.ducking = 0.3f;
+    p.ducking = s.ducking;
     return p;
 }
 
@@ -129,7 +130,7 @@ TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
         { "whole frames, time moving", 16, 0.125f, 0.0f, 0.6f, true, false, 2, 1440, movingTime },
         { "mono, pendulum, time moving", 12, 0.0217f, 0.2f, 0.7f, false, true, 1, 1440, movingTime },
         { "64 taps, gliding time and tone", 64, 0.0251f, 0.3f, 0.5f, true, true, 2, 8, glidingTime },
-        { "settled, reset mid-run", 40, 0.0217f, 0.3f, 0.8f, true, true, 2, length, nullptr, 31111 },
+        { "settled, no ducking, reset mid-run", 40, 0.0217f, 0.3f, 0.8f, true, true, 2, length, nullptr, 31111, 0.0f },
         { "time moving, reset mid-run", 24, 0.0187f, 0.6f, 0.4f, true, true, 2, 1440, movingTime, 20000 },
     };
 
