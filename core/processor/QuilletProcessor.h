@@ -176,7 +176,7 @@ private:
 
     void readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept;
     /** Audio thread: moves LFO k on through a block in which nothing modulates. */
-    void advanceIdleLfo (int k, int numSamples, double rate, float amount, bool stepsMode) noexcept;
+    void advanceIdleLfos (int numSamples, const double* rates, const float* amounts, const bool* stepsModes) noexcept;
     void publishLfoDisplays (const float* amounts) noexcept;
     void publishTapMeters() noexcept;
     void clipOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;

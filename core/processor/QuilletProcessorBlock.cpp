@@ -127,8 +127,7 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
 
         // Nothing modulates: the LFOs still run on their grid, but only the segment in play
         // at the end of the block (what the displays and the next block read) is looked up.
-        for (int k = 0; k < numLfos; ++k)
-            advanceIdleLfo (k, numSamples, rates[k], amounts[k], stepsModes[k]);
+        advanceIdleLfos (numSamples, rates, amounts, stepsModes);
     }
 
     publishLfoDisplays (amounts);
@@ -138,42 +137,60 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
         clipOutput (buffer, numSamples);
 }
 
-void QuilletProcessor::advanceIdleLfo (int k, int numSamples, double rate, float amount, bool stepsMode) noexcept
+void QuilletProcessor::advanceIdleLfos (int numSamples, const double* rates, const float* amounts, const bool* stepsModes) noexcept
 {
-    auto& lfo = lfoRuntimes[k];
-    auto pos = 0;
+    constexpr auto segment = LfoRuntime::segmentLength;
+    int pos[numLfos], hidden[numLfos];
 
-    // The values of the segment already in play are what the displays show should it last
-    // to the end of the block.
-    if (lfo.samplesLeft > 0)
+    for (int k = 0; k < numLfos; ++k)
     {
-        const auto len = juce::jmin (numSamples, lfo.samplesLeft);
-        lfo.advance (len);
-        pos = len;
+        auto& lfo = lfoRuntimes[k];
+        pos[k] = 0;
+
+        // The values of the segment already in play are what the displays show should it
+        // last to the end of the block.
+        if (lfo.samplesLeft > 0)
+        {
+            pos[k] = juce::jmin (numSamples, lfo.samplesLeft);
+            lfo.advance (pos[k]);
+        }
+
+        // Whole segments that end before the last one of the block starts: nobody reads
+        // their values, and each would start exactly as the first, so one start covers them.
+        const auto left = numSamples - pos[k];
+        hidden[k] = left > segment ? (left - 1) / segment * segment : 0;
+
+        if (hidden[k] > 0)
+            lfo.startSilentSegment (audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k]);
     }
 
-    while (pos < numSamples)
+    // The LFOs share one grid, so their phases normally move on side by side.
+    if (hidden[0] == hidden[1] && hidden[1] == hidden[2])
     {
-        const auto seen = pos + LfoRuntime::segmentLength >= numSamples;
+        static_assert (numLfos == 3);
+        LfoRuntime::advancePhasesTogether<numLfos> (lfoRuntimes, hidden[0]);
+    }
+    else
+    {
+        for (int k = 0; k < numLfos; ++k)
+            lfoRuntimes[k].advancePhase (hidden[k]);
+    }
 
-        if (seen)
+    for (int k = 0; k < numLfos; ++k)
+    {
+        auto& lfo = lfoRuntimes[k];
+
+        if (hidden[k] > 0)
+            lfo.samplesLeft = 0;
+
+        const auto start = pos[k] + hidden[k];
+
+        if (start < numSamples)
         {
-            lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsMode, rate, amount);
+            lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
             lastValue[k] = lfo.value;
+            lfo.advance (numSamples - start);
         }
-        else
-        {
-            lfo.startSilentSegment (audioLoopStart[k], audioLoopEnd[k], stepsMode, rate);
-        }
-
-        const auto len = juce::jmin (numSamples - pos, lfo.samplesLeft);
-
-        if (seen)
-            lfo.advance (len);
-        else
-            lfo.advancePhase (len);
-
-        pos += len;
     }
 }
 
