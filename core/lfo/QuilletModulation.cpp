@@ -99,13 +99,34 @@ quillet::EngineParameters QuilletProcessor::applyModulation (quillet::EnginePara
 
     if (tapsScan)
     {
+        // Each window covers a few taps; outside it the bump is 0, whose product adds
+        // nothing, so only the taps within a tap of the window's edges are worked out.
+        int firstNear[numLfos], lastNear[numLfos];
+
+        for (int k = 0; k < numLfos; ++k)
+        {
+            firstNear[k] = 0;
+            lastNear[k] = -1;
+
+            if (destinations[k] != Destinations::taps)
+                continue;
+
+            const auto span = (float) juce::jmax (1, p.tapCount - 1);
+            const auto centre = juce::jlimit (-scanHalfWidth, 1.0f + scanHalfWidth, values[k] * 0.5f + 0.5f);
+            firstNear[k] = juce::jmax (0, (int) std::floor ((centre - scanHalfWidth) * span) - 1);
+            lastNear[k] = juce::jmin (numTaps - 1, (int) std::ceil ((centre + scanHalfWidth) * span) + 1);
+
+            if (p.tapCount == 1)
+                firstNear[k] = 0, lastNear[k] = 0;
+        }
+
         for (int i = 0; i < numTaps; ++i)
         {
             float scan = 0.0f;
 
             for (int k = 0; k < numLfos; ++k)
                 if (destinations[k] == Destinations::taps)
-                    scan += scanBump (i, p.tapCount, values[k]) * amounts[k];
+                    scan += (i >= firstNear[k] && i <= lastNear[k] ? scanBump (i, p.tapCount, values[k]) : 0.0f) * amounts[k];
 
             const auto level = scannedLevel (p.tapLevels[i], scan);
             p.tapLevels[i] = juce::jlimit (0.0f, 1.0f, level + m (Destinations::firstTap + i));

@@ -174,6 +174,52 @@ TEST_F (Modulation, tapsScanRaisesOrLowersTheTapsUnderItsWindow)
     EXPECT_FLOAT_EQ (apply (base, idle().add (0, D::taps, 0.0f, 1.0f, 1.0f)).tapLevels[0], 0.4f);
 }
 
+TEST_F (Modulation, tapsScanWindowsMatchTheFormulaOnEveryTap)
+{
+    // Two LFOs sweeping windows across the taps, worked out for every tap from the
+    // raised-cosine formula, against the modulation for many positions and tap counts.
+    auto bump = [] (int i, int n, float value)
+    {
+        if (i >= n)
+            return 0.0f;
+
+        const auto centre = juce::jlimit (-0.14f, 1.14f, value * 0.5f + 0.5f);
+        const auto position = n == 1 ? 0.5f : (float) i / (float) (n - 1);
+        const auto distance = std::abs (position - centre);
+        return distance < 0.14f ? (std::cos (distance * juce::MathConstants<float>::pi / 0.14f) + 1.0f) * 0.5f : 0.0f;
+    };
+
+    auto base = p.getEngineParameters (64);
+
+    for (int i = 0; i < 64; ++i)
+        base.tapLevels[i] = (float) ((i * 37) % 11) / 10.0f;
+
+    for (const auto n : { 1, 2, 5, 17, 63, 64 })
+    {
+        base.tapCount = n;
+
+        for (int step = -110; step <= 110; ++step)
+        {
+            const auto v1 = (float) step / 100.0f, v2 = -0.37f * v1 + 0.1f;
+            const auto out = apply (base, idle().add (0, D::taps, 0.0f, 0.8f, v1).add (2, D::taps, 0.0f, -0.6f, v2));
+
+            for (int i = 0; i < 64; ++i)
+            {
+                auto scan = 0.0f;
+                scan += bump (i, n, v1) * 0.8f;
+                scan += bump (i, n, v2) * -0.6f;
+
+                const auto level = base.tapLevels[i];
+                const auto expected = scan < -1.0f ? 0.0f
+                                    : scan >= 0.0f ? level + (juce::jmax (1.0f, level) - level) * juce::jmin (scan, 1.0f)
+                                                   : (scan + 1.0f) * level;
+
+                ASSERT_EQ (out.tapLevels[i], juce::jlimit (0.0f, 1.0f, expected)) << n << " taps, value " << v1 << ", tap " << i + 1;
+            }
+        }
+    }
+}
+
 TEST_F (Modulation, tapsScanAndSingleTapOffsetsCombine)
 {
     auto base = p.getEngineParameters (64);
