@@ -19,20 +19,6 @@ double EchoEngine::getReach (const quillet::EngineParameters& snapshot, double r
     return (double) factor * (double) t * rate;
 }
 
-float EchoEngine::tapOffset (int i, float swing) noexcept
-{
-    return ((float) i + ((i & 1) != 0 ? swing * 0.5f : 0.0f)) * 0.25f + 1.0f;
-}
-
-float EchoEngine::tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept
-{
-    const auto m = juce::jmax (tapCount - 1.0f - (float) i, 0.0f);
-    // fmod (m, 2) for m >= 0, exactly: halving, truncation and the difference round nothing.
-    const auto k = m - 2.0f * std::trunc (m * 0.5f);
-    const auto swingPart = swing != 0.0f ? juce::jmin (2.0f - k, k) * 0.5f * swing : 0.0f;
-    return ((m + swingPart) * 0.25f + 1.0f) * timeFrames + patternFrames;
-}
-
 double EchoEngine::getTailLengthSeconds (const quillet::EngineParameters& snapshot)
 {
     if (! snapshot.effectOn)

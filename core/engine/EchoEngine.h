@@ -79,10 +79,10 @@ public:
     static double getReach (const quillet::EngineParameters& snapshot, double sampleRate);
 
     /** Tap i's distance in echo times. */
-    static float tapOffset (int i, float swing) noexcept;
+    static inline float tapOffset (int i, float swing) noexcept;
 
     /** Distance of the pendulum's mirror read for tap i, one pattern later. */
-    static float tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept;
+    static inline float tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept;
 
     float getLevelNorm() const noexcept { return levelNorm; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -209,3 +209,18 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (EchoEngine)
 };
+
+// Tap distances, inline for the roads that lay taps out every sample while the time glides.
+inline float EchoEngine::tapOffset (int i, float swing) noexcept
+{
+    return ((float) i + ((i & 1) != 0 ? swing * 0.5f : 0.0f)) * 0.25f + 1.0f;
+}
+
+inline float EchoEngine::tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept
+{
+    const auto m = juce::jmax (tapCount - 1.0f - (float) i, 0.0f);
+    // fmod (m, 2) for m >= 0, exactly: halving, truncation and the difference round nothing.
+    const auto k = m - 2.0f * std::trunc (m * 0.5f);
+    const auto swingPart = swing != 0.0f ? juce::jmin (2.0f - k, k) * 0.5f * swing : 0.0f;
+    return ((m + swingPart) * 0.25f + 1.0f) * timeFrames + patternFrames;
+}
