@@ -42,6 +42,18 @@ namespace quillet::echo
         return __builtin_popcountll (below);
     }
 
+    /** Asks for the cache line holding an address, ahead of its read. GCC 12 drops
+        __builtin_prefetch in some inlined member functions, so on x86 the instruction is
+        written out; a prefetch never faults, whatever the address. */
+    inline void prefetchForRead (const void* address) noexcept
+    {
+       #if defined (__x86_64__) || defined (__i386__)
+        asm volatile ("prefetcht0 %0" : : "m" (*static_cast<const char*> (address)));
+       #else
+        __builtin_prefetch (address);
+       #endif
+    }
+
     /** The mask of taps 0 .. count - 1. */
     inline uint64_t tapsBelow (int count) noexcept
     {

@@ -104,7 +104,7 @@ void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) n
         r += r < 0 ? ringLength : (r >= ringLength ? -ringLength : 0);
 
         if (const auto* page = delay.getSlot (r >> tamsel::DelayHistory<1>::pageShift))
-            __builtin_prefetch (page + 2 * (r & tamsel::DelayHistory<1>::pageMask));
+            echo::prefetchForRead (page + 2 * (r & tamsel::DelayHistory<1>::pageMask));
     };
 
     for (auto bits = soundingTaps; bits != 0; bits &= bits - 1)
