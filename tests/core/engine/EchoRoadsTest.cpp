@@ -1,6 +1,6 @@
 // The engine's fast roads (staged runs while the controls settle or only the time
-// crossfade moves) against its sample-by-sample road, through moving echo times, glides,
-// ping-pong, pendulum and a reset mid-run, for any block size.
+// crossfade moves) against its sample-by-sample road, through moving echo times, glides, scanned levels, ping-pong,
+// pendulum, moving tap counts and a reset mid-run, for any block size.
 
 #include <gtest/gtest.h>
 
@@ -63,11 +63,11 @@ struct Rendered
 };
 
 /** Calls of at most blockSize samples, split where the snapshot may change. */
-Rendered render (const Scenario& s, int blockSize, bool staged)
+Rendered render (const Scenario& s, int blockSize, bool fast)
 {
     const auto inL = noise (31), inR = noise (32);
     EchoEngine engine;
-    engine.setStagedRuns (staged);
+    engine.setStagedRuns (fast);
     auto p = baseSnapshot (s);
     engine.prepare (rate, p);
 
@@ -121,6 +121,33 @@ void glidingTime (quillet::EngineParameters& p, int sample)
     p.time = p.time * (1.0f + 0.2f * std::sin ((float) sample * 0.0004f));
     p.tone = 0.5f + 0.3f * std::sin ((float) sample * 0.001f);
 }
+
+/** An LFO scanning across the taps on its 8-sample grid while the time glides: every
+    tap's level moves. */
+void scannedLevels (quillet::EngineParameters& p, int sample)
+{
+    const auto centre = 0.5f + 0.5f * std::sin ((float) sample * 0.0007f);
+
+    for (int i = 0; i < p.tapCount; ++i)
+    {
+        const auto distance = std::abs ((float) i / (float) (p.tapCount - 1) - centre);
+        p.tapLevels[i] = distance < 0.14f ? 1.0f : p.tapLevels[i] * 0.5f;
+    }
+
+    glidingTime (p, sample);
+}
+
+/** The time, the tap count, a pan flip, the swing and the pendulum moving on the LFO
+    grid, with the effect off for a while (the wet path fades out and the engine resets). */
+void everythingMoving (quillet::EngineParameters& p, int sample)
+{
+    glidingTime (p, sample);
+    p.tapCount = 6 + (sample / 4000) % 7;
+    p.panFlips[2] = (sample / 3000) % 2 == 0;
+    p.swing = 0.25f * (float) ((sample / 5000) % 3);
+    p.pendulum = (sample / 9000) % 2 == 0;
+    p.effectOn = sample < 30000 || sample > 36000;
+}
 } // namespace
 
 TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
@@ -132,6 +159,10 @@ TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
         { "64 taps, gliding time and tone", 64, 0.0251f, 0.3f, 0.5f, true, true, 2, 8, glidingTime },
         { "settled, no ducking, reset mid-run", 40, 0.0217f, 0.3f, 0.8f, true, true, 2, length, nullptr, 31111, 0.0f },
         { "time moving, reset mid-run", 24, 0.0187f, 0.6f, 0.4f, true, true, 2, 1440, movingTime, 20000 },
+        { "64 taps, levels scanned, gliding", 64, 0.0113f, 0.5f, 0.5f, true, true, 2, 8, scannedLevels },
+        { "40 taps, levels scanned, gliding, no pendulum", 40, 0.0151f, 0.2f, 0.6f, true, false, 2, 8, scannedLevels },
+        { "mono, levels scanned, gliding", 20, 0.0217f, 0.1f, 0.3f, false, false, 1, 8, scannedLevels },
+        { "tap count, flips, swing, pendulum and on/off moving", 12, 0.0131f, 0.0f, 0.6f, true, true, 2, 8, everythingMoving },
     };
 
     for (const auto& s : scenarios)
