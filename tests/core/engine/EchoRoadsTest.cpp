@@ -1,6 +1,7 @@
 // The engine's fast roads (staged runs while the controls settle or only the time
-// crossfade moves) against its sample-by-sample road, through moving echo times, glides, scanned levels, ping-pong,
-// pendulum, moving tap counts and a reset mid-run, for any block size.
+// crossfade moves) against its sample-by-sample road, through moving echo times, glides,
+// scanned levels, ping-pong, pendulum, moving tap counts and a reset mid-run, for any
+// block size.
 
 #include <gtest/gtest.h>
 
