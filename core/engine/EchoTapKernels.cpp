@@ -3,6 +3,27 @@
 
 #include "engine/EchoDelayReads.h"
 
+#if defined (__SSE2__)
+namespace
+{
+    /** clampPosition for four distances, stored as four read positions: the same
+        comparison, limit, truncation and difference per lane. */
+    inline void storeClampedFour (__m128 distance, __m128 limit, EchoEngine::ReadPosition* out) noexcept
+    {
+        const auto inside = _mm_cmpge_ps (distance, _mm_set1_ps (1.0f));
+        const auto d = _mm_min_ps (distance, limit);
+        const auto whole = _mm_cvttps_epi32 (d);
+        const auto fraction = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
+        const auto wholes = _mm_or_si128 (_mm_and_si128 (_mm_castps_si128 (inside), whole),
+                                          _mm_andnot_si128 (_mm_castps_si128 (inside), _mm_set1_epi32 (1)));
+        const auto fractions = _mm_and_ps (inside, fraction);
+        auto* target = reinterpret_cast<float*> (out);
+        _mm_storeu_ps (target, _mm_unpacklo_ps (_mm_castsi128_ps (wholes), fractions));
+        _mm_storeu_ps (target + 4, _mm_unpackhi_ps (_mm_castsi128_ps (wholes), fractions));
+    }
+}
+#endif
+
 void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept
 {
     if (timeFrames != target.key[0] || swing != target.key[1] || tapCount != target.key[2])
@@ -14,6 +35,51 @@ void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, f
         target.mirrorsValid = 0;
     }
 
+    const auto pattern = timeFrames * tapCount * 0.25f;
+
+   #if defined (__SSE2__)
+    // While the time glides every position moves every sample: four taps at a time, the
+    // same arithmetic per tap as tapOffset, tapDelay and clampPosition.
+    const auto wanted = needed & ~target.tapsValid;
+    const auto wantedMirrors = withMirrors ? needed & ~target.mirrorsValid : uint64_t { 0 };
+
+    if (__builtin_popcountll (wanted | wantedMirrors) > 8)
+    {
+        const auto limit = _mm_set1_ps ((float) (ringLength - 3));
+        const auto frames = _mm_set1_ps (timeFrames), quarter = _mm_set1_ps (0.25f), one = _mm_set1_ps (1.0f);
+        const auto halfSwing = _mm_setr_ps (0.0f, swing * 0.5f, 0.0f, swing * 0.5f);
+        uint64_t groups = 0;
+
+        for (int g = 0; g < maxTaps / 4; ++g)
+        {
+            const auto bits = uint64_t { 0xf } << (4 * g);
+            const auto index = _mm_setr_ps ((float) (4 * g), (float) (4 * g + 1), (float) (4 * g + 2), (float) (4 * g + 3));
+
+            if ((wanted & bits) != 0)
+            {
+                const auto offset = _mm_add_ps (_mm_mul_ps (_mm_add_ps (index, halfSwing), quarter), one);
+                storeClampedFour (_mm_mul_ps (offset, frames), limit, target.taps + 4 * g);
+                groups |= bits;
+            }
+
+            if ((wantedMirrors & bits) != 0)
+            {
+                const auto m = _mm_max_ps (_mm_sub_ps (_mm_set1_ps (tapCount - 1.0f), index), _mm_setzero_ps());
+                const auto halves = _mm_cvtepi32_ps (_mm_cvttps_epi32 (_mm_mul_ps (m, _mm_set1_ps (0.5f))));
+                const auto k = _mm_sub_ps (m, _mm_mul_ps (_mm_set1_ps (2.0f), halves));
+                const auto swingPart = swing != 0.0f
+                    ? _mm_mul_ps (_mm_mul_ps (_mm_min_ps (k, _mm_sub_ps (_mm_set1_ps (2.0f), k)), _mm_set1_ps (0.5f)), _mm_set1_ps (swing))
+                    : _mm_setzero_ps();
+                const auto factor = _mm_add_ps (_mm_mul_ps (_mm_add_ps (m, swingPart), quarter), one);
+                storeClampedFour (_mm_add_ps (_mm_mul_ps (factor, frames), _mm_set1_ps (pattern)), limit, target.mirrors + 4 * g);
+                target.mirrorsValid |= bits;
+            }
+        }
+
+        target.tapsValid |= groups;
+    }
+   #endif
+
     for (auto missing = needed & ~target.tapsValid; missing != 0; missing &= missing - 1)
     {
         const auto i = __builtin_ctzll (missing);
@@ -24,8 +90,6 @@ void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, f
 
     if (withMirrors)
     {
-        const auto pattern = timeFrames * tapCount * 0.25f;
-
         for (auto missing = needed & ~target.mirrorsValid; missing != 0; missing &= missing - 1)
         {
             const auto i = __builtin_ctzll (missing);
