@@ -143,13 +143,6 @@ namespace quillet::echo
         return 1.0f + ducking * (1.0f / (1.0f + 15.0f * envelope) - 1.0f);
     }
 
-    /** Advances the ducking follower on the input's peak and returns the gain it gives. */
-    inline float duckGain (float& envelope, float peak, float attack, float release, float ducking) noexcept
-    {
-        followDucking (envelope, peak, attack, release);
-        return duckingGain (envelope, ducking);
-    }
-
     /** The frame written into the delay: the input plus one pattern back (fading out with
         the pendulum) and two patterns back (fading in with it). */
     inline float feedbackSample (float in, float once, float twice, float tail, float pendulum) noexcept

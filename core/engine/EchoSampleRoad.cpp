@@ -180,7 +180,8 @@ bool EchoEngine::processSample (int pos, const SampleControls& c, const CallStat
 
     // Ducking keyed by the dry input.
     const auto peak = juce::jmax (std::abs (inL), std::abs (inR));
-    const auto duckGain = echo::duckGain (duckEnvelope, peak, duckAttack, duckRelease, c.ducking);
+    echo::followDucking (duckEnvelope, peak, duckAttack, duckRelease);
+    const auto duckGain = c.ducking != 0.0f ? echo::duckingGain (duckEnvelope, c.ducking) : 1.0f;
 
     const auto pattern = c.timeFrames * c.tapCount * 0.25f;
     const auto newPattern = c.newFrames * c.tapCount * 0.25f;
