@@ -3,8 +3,9 @@
 // what a pass-through module from the same JUCE with as many parameters costs (the
 // floor: what the host layer itself costs), plus the memory one prepared instance holds.
 //
-//   quillet-bench [--plugin PATH] [--floor PATH] [--seconds 20] [--only NAME]
-//   (--only takes a whole scenario name, or any text the wanted names hold)
+//   quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]
+//   (--only takes a whole scenario name, or any text the wanted names hold; each figure is
+//   the least disturbed of --repeats timed stretches of --seconds of audio each)
 
 #include "PluginHost.h"
 #include "TestSignals.h"
@@ -104,7 +105,7 @@ struct Result
     double nsPerSample = 0, realTime = 0;
 };
 
-Result runOne (const juce::String& plugin, const Scenario& scenario, double rate, int block, double seconds)
+Result runOne (const juce::String& plugin, const Scenario& scenario, double rate, int block, double seconds, int repeats)
 {
     std::vector<std::unique_ptr<PluginHost>> hosts;
 
@@ -169,13 +170,21 @@ Result runOne (const juce::String& plugin, const Scenario& scenario, double rate
 
     run (0, warmUpBlocks, true);
 
-    const auto begin = cpuNow();
-    run (warmUpBlocks, totalBlocks, true);
-    const auto processed = cpuNow();
-    run (warmUpBlocks, totalBlocks, false);
-    const auto copied = cpuNow();
+    // A virtual machine's neighbours slow some stretches down: the least disturbed one counts.
+    auto ns = 0.0;
 
-    const auto ns = juce::jmax (1.0, (processed - begin) - (copied - processed));
+    for (int r = 0; r < repeats; ++r)
+    {
+        const auto first = warmUpBlocks + r * totalBlocks;
+        const auto begin = cpuNow();
+        run (first, totalBlocks, true);
+        const auto processed = cpuNow();
+        run (first, totalBlocks, false);
+        const auto copied = cpuNow();
+
+        const auto stretch = juce::jmax (1.0, (processed - begin) - (copied - processed));
+        ns = r == 0 ? stretch : juce::jmin (ns, stretch);
+    }
 
     const auto frames = (double) totalBlocks * block * scenario.instances;
     return { ns / frames, (frames / rate) / (ns * 1.0e-9) };
@@ -211,7 +220,8 @@ int main (int argc, char** argv)
    #else
     juce::String floor;
    #endif
-    double seconds = 20.0;
+    double seconds = 10.0;
+    int repeats = 3;
     juce::String only;
 
     for (int i = 1; i < argc; ++i)
@@ -222,10 +232,11 @@ int main (int argc, char** argv)
         if (arg == "--plugin")       plugin = next();
         else if (arg == "--floor")   floor = next();
         else if (arg == "--seconds") seconds = juce::jmax (1.0, next().getDoubleValue());
+        else if (arg == "--repeats") repeats = juce::jlimit (1, 20, next().getIntValue());
         else if (arg == "--only")    only = next();
         else
         {
-            std::fprintf (stderr, "usage: quillet-bench [--plugin PATH] [--floor PATH] [--seconds 20] [--only NAME]\n");
+            std::fprintf (stderr, "usage: quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]\n");
             return 2;
         }
     }
@@ -236,8 +247,8 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::printf ("module: %s\nfloor: %s\naudio per run: %.0f s of stereo noise\n\n", plugin.toRawUTF8(),
-                 floor.isEmpty() ? "(none)" : floor.toRawUTF8(), seconds);
+    std::printf ("module: %s\nfloor: %s\naudio per figure: the least disturbed of %d stretches of %.0f s of stereo noise\n\n",
+                 plugin.toRawUTF8(), floor.isEmpty() ? "(none)" : floor.toRawUTF8(), repeats, seconds);
     reportMemory (plugin);
 
     // The floor at every rate and block size: the pass-through module, nothing set.
@@ -247,7 +258,7 @@ int main (int argc, char** argv)
         for (const auto rate : { 48000.0, 192000.0 })
             for (const auto block : { 128, 512 })
             {
-                const auto r = runOne (floor, { "floor", 0.0, nullptr, nullptr }, rate, block, seconds);
+                const auto r = runOne (floor, { "floor", 0.0, nullptr, nullptr }, rate, block, seconds, repeats);
                 floorNs[{ rate, block }] = r.nsPerSample;
                 std::printf ("floor at %6.0f Hz, block %4d: %7.1f ns/sample, %8.1fx real time\n", rate, block, r.nsPerSample,
                              r.realTime);
@@ -270,7 +281,7 @@ int main (int argc, char** argv)
         {
             for (const auto block : { 128, 512 })
             {
-                const auto r = runOne (plugin, scenario, rate, block, seconds);
+                const auto r = runOne (plugin, scenario, rate, block, seconds, repeats);
                 juce::String verdict;
 
                 if (scenario.target > 0.0 && rate == 48000.0)
