@@ -1,6 +1,6 @@
 // The staged road: while the controls stand still (or only the time crossfade moves),
-// a run of samples goes a stage at a time: inputs and ducking, the feedback writes, each
-// tap over the whole run, then tone and mix. Each sample gets the same arithmetic in the
+// a run of samples goes a stage at a time: the inputs, the feedback writes, each tap over
+// the whole run, then ducking, tone and mix. Each sample gets the same arithmetic in the
 // same order as on the sample-by-sample road.
 
 #include "engine/EchoDelayReads.h"
@@ -116,7 +116,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto newPattern = c.newFrames * c.tapCount * 0.25f;
     const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
 
-    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], duck[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
+    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
     alignas (16) float amounts[echo::maxStagedRun];
     int written[echo::maxStagedRun];
 
@@ -137,9 +137,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         inR[j] = right;
 
         const auto peak = juce::jmax (std::abs (left), std::abs (right));
-        echo::followDucking (duckEnvelope, peak, duckAttack, duckRelease);
-        // Without ducking the gain is 1 to the bit: the division is left out.
-        duck[j] = c.ducking != 0.0f ? echo::duckingGain (duckEnvelope, c.ducking) : 1.0f;
+        peaks[j] = peak;
 
         written[j] = frames;
         frames = juce::jmin (call.usable, frames + 1);
@@ -294,20 +292,33 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
             tapMeters[i] = juce::jmax (tapMeters[i], tap.level * levelNorm);
     }
 
-    // Tone, mix and output, sample by sample.
+    // Ducking, tone, mix and output, sample by sample. The states live in locals: the output
+    // stores could otherwise alias them and hold every step up behind a store and a load.
     const auto gains = echo::mixGains (c.mix);
+    auto toneL = toneState[0], toneR = toneState[1], envelope = duckEnvelope;
+    auto lastL = lastWet[0], lastR = lastWet[1];
 
     for (int j = 0; j < length; ++j)
     {
-        echo::toneStep (toneState[0], wet[2 * j], levelNorm, toneCoefficient);
-        echo::toneStep (toneState[1], wet[2 * j + 1], levelNorm, toneCoefficient);
+        echo::toneStep (toneL, wet[2 * j], levelNorm, toneCoefficient);
+        echo::toneStep (toneR, wet[2 * j + 1], levelNorm, toneCoefficient);
 
-        const auto wetGain = gains.wet * duck[j];
-        call.left[start + j] = echo::outputSample (inL[j], c.onOff, gains.dry, wetGain, toneState[0], c.hold, heldWet[0], lastWet[0]);
+        // The ducking follower runs here, beside the tone filter, so that the two chains
+        // of dependent steps overlap. Without ducking the gain is 1 to the bit.
+        echo::followDucking (envelope, peaks[j], duckAttack, duckRelease);
+        const auto duckGain = c.ducking != 0.0f ? echo::duckingGain (envelope, c.ducking) : 1.0f;
+        const auto wetGain = gains.wet * duckGain;
+        call.left[start + j] = echo::outputSample (inL[j], c.onOff, gains.dry, wetGain, toneL, c.hold, heldWet[0], lastL);
 
         if (stereo)
-            call.right[start + j] = echo::outputSample (inR[j], c.onOff, gains.dry, wetGain, toneState[1], c.hold, heldWet[1], lastWet[1]);
+            call.right[start + j] = echo::outputSample (inR[j], c.onOff, gains.dry, wetGain, toneR, c.hold, heldWet[1], lastR);
     }
+
+    toneState[0] = toneL;
+    toneState[1] = toneR;
+    duckEnvelope = envelope;
+    lastWet[0] = lastL;
+    lastWet[1] = lastR;
 
     writePosition = firstPosition + length;
 
