@@ -50,35 +50,34 @@ namespace quillet::echo
             readFrame<false, stereo> (p1, f, left, right);
     }
 
+    /** One stream's read of a sample (the tap at reads[first], the mirror at reads[first + 2]),
+        blended towards its read at the new echo time while crossfading. */
+    template <bool crossfading, bool stereo>
+    inline void readBlended (const SpanTap& tap, int first, int t, float x, float& left, float& right) noexcept
+    {
+        readAny<stereo> (tap.reads[first] + 2 * t, tap.fractions[first], left, right);
+
+        if constexpr (crossfading)
+        {
+            float newL, newR;
+            readAny<stereo> (tap.reads[first + 1] + 2 * t, tap.fractions[first + 1], newL, newR);
+            left = blend (left, newL, x);
+            right = blend (right, newR, x);
+        }
+    }
+
     /** One sample of a tap, scalar: its reads blended by the crossfade amount x (when
         crossfading), its mirror added, the meter test and the weighted sum. */
     template <bool crossfading, bool withMirror, bool stereo>
     inline bool spanSample (const SpanTap& tap, int t, float x, float* __restrict wet) noexcept
     {
         float left, right;
-        readAny<stereo> (tap.reads[0] + 2 * t, tap.fractions[0], left, right);
-
-        if constexpr (crossfading)
-        {
-            float newL, newR;
-            readAny<stereo> (tap.reads[1] + 2 * t, tap.fractions[1], newL, newR);
-            left = blend (left, newL, x);
-            right = blend (right, newR, x);
-        }
+        readBlended<crossfading, stereo> (tap, 0, t, x, left, right);
 
         if constexpr (withMirror)
         {
             float mirrorL, mirrorR;
-            readAny<stereo> (tap.reads[2] + 2 * t, tap.fractions[2], mirrorL, mirrorR);
-
-            if constexpr (crossfading)
-            {
-                float newL, newR;
-                readAny<stereo> (tap.reads[3] + 2 * t, tap.fractions[3], newL, newR);
-                mirrorL = blend (mirrorL, newL, x);
-                mirrorR = blend (mirrorR, newR, x);
-            }
-
+            readBlended<crossfading, stereo> (tap, 2, t, x, mirrorL, mirrorR);
             left = addMirror (left, mirrorL, tap.tail, tap.pendulum);
             right = addMirror (right, mirrorR, tap.tail, tap.pendulum);
         }
