@@ -107,6 +107,46 @@ bool EchoEngine::canRunStaged (const SampleControls& c, const CallState& call, i
     return true;
 }
 
+void EchoEngine::prefetchRun (int firstPosition, int length) const noexcept
+{
+    // Frames written a beat or more ago have left the caches once many instances run: ask
+    // for the lines of every stream a run of a few taps reads and writes at once, so that
+    // their misses overlap instead of each stream stalling at its start.
+    const auto stream = [this, length] (int at)
+    {
+        at = at < 0 ? at + ringLength : at;
+
+        for (int k = -2; k < length + 2; k += 8)
+        {
+            auto r = at + k;
+            r = r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r);
+
+            if (const auto* page = delay.getSlot (r >> tamsel::DelayHistory<1>::pageShift))
+                echo::prefetchForRead (page + 2 * (r & tamsel::DelayHistory<1>::pageMask));
+        }
+    };
+
+    // With many streams the hardware keeps up better than a flood of requests would.
+    const auto reads = __builtin_popcountll (runTaps) + __builtin_popcountll (runNewTaps)
+                       + __builtin_popcountll (runMirrors) + __builtin_popcountll (runNewMirrors);
+
+    if (reads > 8)
+        return;
+
+    stream (firstPosition);
+
+    for (auto bits = runTaps | runNewTaps | runMirrors | runNewMirrors; bits != 0; bits &= bits - 1)
+    {
+        const auto i = __builtin_ctzll (bits);
+        const auto bit = uint64_t { 1 } << i;
+
+        if ((runTaps & bit) != 0)       stream (firstPosition - layout.taps[i].whole);
+        if ((runNewTaps & bit) != 0)    stream (firstPosition - crossfadeLayout.taps[i].whole);
+        if ((runMirrors & bit) != 0)    stream (firstPosition - layout.mirrors[i].whole);
+        if ((runNewMirrors & bit) != 0) stream (firstPosition - crossfadeLayout.mirrors[i].whole);
+    }
+}
+
 void EchoEngine::processStagedRun (const SampleControls& c, const CallState& call, int start, int length, bool crossfading) noexcept
 {
     const auto firstPosition = writePosition;
@@ -114,6 +154,8 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto T = c.tail, p = c.pendulum;
     const auto pattern = c.timeFrames * c.tapCount * 0.25f;
     const auto newPattern = c.newFrames * c.tapCount * 0.25f;
+
+    prefetchRun (firstPosition, length);
     const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
 
     alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
