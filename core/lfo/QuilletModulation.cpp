@@ -111,13 +111,17 @@ quillet::EngineParameters QuilletProcessor::applyModulation (quillet::EnginePara
             if (destinations[k] != Destinations::taps)
                 continue;
 
-            const auto span = (float) juce::jmax (1, p.tapCount - 1);
+            // A single tap sits at the middle, which every window position may reach.
+            if (p.tapCount == 1)
+            {
+                firstNear[k] = lastNear[k] = 0;
+                continue;
+            }
+
+            const auto span = (float) (p.tapCount - 1);
             const auto centre = juce::jlimit (-scanHalfWidth, 1.0f + scanHalfWidth, values[k] * 0.5f + 0.5f);
             firstNear[k] = juce::jmax (0, (int) std::floor ((centre - scanHalfWidth) * span) - 1);
             lastNear[k] = juce::jmin (numTaps - 1, (int) std::ceil ((centre + scanHalfWidth) * span) + 1);
-
-            if (p.tapCount == 1)
-                firstNear[k] = 0, lastNear[k] = 0;
         }
 
         for (int i = 0; i < numTaps; ++i)

@@ -175,7 +175,7 @@ private:
     float getStateFallback (const juce::AudioProcessorParameter& parameter) const;
 
     void readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept;
-    /** Audio thread: moves LFO k on through a block in which nothing modulates. */
+    /** Audio thread: moves the three LFOs on through a block in which nothing modulates. */
     void advanceIdleLfos (int numSamples, const double* rates, const float* amounts, const bool* stepsModes) noexcept;
     void publishLfoDisplays (const float* amounts) noexcept;
     void publishTapMeters() noexcept;
