@@ -155,7 +155,7 @@ private:
     /** Whether the next run may go a stage at a time; shortens it to end before a read the line reaches. */
     bool canRunStaged (const SampleControls& controls, const CallState& call, int& length, bool crossfading) noexcept;
     uint64_t runTaps = 0, runMirrors = 0, runNewTaps = 0, runNewMirrors = 0;   // the reads a staged run makes
-    /** Asks for the cache lines of the write and of every read a staged run makes. */
+    /** Asks for the cache lines of the write and the reads of a staged run of a few taps. */
     void prefetchRun (int firstPosition, int length) const noexcept;
 
 public:

@@ -156,6 +156,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto newPattern = c.newFrames * c.tapCount * 0.25f;
 
     prefetchRun (firstPosition, length);
+
     const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
 
     alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
