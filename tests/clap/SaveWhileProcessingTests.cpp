@@ -102,6 +102,13 @@ namespace
             return {};
 
         applyToVst3 (*vst3, everyFeature());
+
+        // The host plays, as a host does while it automates: JUCE's hosting also hands each
+        // automated value to the edit controller, late, at the next save, and JUCE's wrapper
+        // lets that late value through to the processor only while the transport is stopped.
+        quillet::host::Transport transport;
+        transport.playing = true;
+        vst3->setTransport (transport);
         vst3->getInstance().setNonRealtime (true);
         EXPECT_TRUE (vst3->prepare (rate, blockSize));
 
