@@ -1,6 +1,7 @@
 // What a host sees of the built VST3 module: parameters, layouts, bypass.
 
 #include "support/ModuleFixture.h"
+#include "support/ToolRun.h"
 #include "TestSignals.h"
 #include "WavFiles.h"
 
@@ -89,14 +90,12 @@ TEST (HostTool, rendersASignalThroughTheModuleIntoAWavFile)
 {
     const auto out = juce::File::createTempFile (".wav");
     const auto state = juce::File::createTempFile (".bin");
-    juce::ChildProcess tool;
-    juce::StringArray command { QUILLET_HOST_TOOL, "--plugin", QUILLET_VST3_PATH, "--rate", "44100", "--block", "100",
-                                "--layout", "mono-stereo", "--set", "Echo Mix=0.5", "--signal", "impulse", "--seconds", "1",
-                                "--output", out.getFullPathName(), "--state-out", state.getFullPathName() };
-
-    ASSERT_TRUE (tool.start (command));
-    const auto log = tool.readAllProcessOutput();
-    ASSERT_EQ (tool.getExitCode(), 0u) << log;
+    const auto run = quillet::test::runTool ({ QUILLET_HOST_TOOL, "--plugin", QUILLET_VST3_PATH, "--rate", "44100", "--block", "100",
+                                               "--layout", "mono-stereo", "--set", "Echo Mix=0.5", "--signal", "impulse",
+                                               "--seconds", "1", "--output", out.getFullPathName(), "--state-out",
+                                               state.getFullPathName() });
+    ASSERT_EQ (run.status, 0u) << run.output;
+    EXPECT_TRUE (run.output.startsWith ("rendered 44100 samples, 2 channels, peak ")) << run.output;
 
     juce::AudioBuffer<float> rendered;
     double rate = 0;

@@ -159,6 +159,28 @@ bool PluginHost::setParameterText (const juce::String& nameOrId, const juce::Str
     return false;
 }
 
+std::optional<float> PluginHost::valueForText (const juce::String& nameOrId, const juce::String& text)
+{
+    auto* p = findParameter (nameOrId);
+
+    if (p == nullptr)
+        return std::nullopt;
+
+    const auto held = p->getValue();
+    const auto parsed = p->getValueForText (text);
+
+    if (parsed != held)
+        return parsed;
+
+    // The text gave the value held: it names that value, or the parser kept it. Ask again
+    // while the parameter holds another: a text that names a value gives the same one.
+    p->setValue (held < 0.5f ? 1.0f : 0.0f);
+    const auto again = p->getValueForText (text);
+    p->setValue (held);
+
+    return again == parsed ? std::optional<float> (parsed) : std::nullopt;
+}
+
 float PluginHost::getParameter (const juce::String& nameOrId) const
 {
     auto* p = findParameter (nameOrId);

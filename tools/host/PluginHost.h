@@ -3,6 +3,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace quillet::host
 {
 /** The transport a render runs under. */
@@ -51,6 +53,10 @@ public:
     bool setParameter (const juce::String& nameOrId, float normalisedValue);
     /** Sets a parameter from text through the plug-in's own parser. */
     bool setParameterText (const juce::String& nameOrId, const juce::String& text);
+    /** The normalised value the plug-in's own parser gives a text; none when there is no such
+        parameter or the text names no value (the parser keeps whatever the parameter holds).
+        Leaves the parameter as it was. */
+    std::optional<float> valueForText (const juce::String& nameOrId, const juce::String& text);
     float getParameter (const juce::String& nameOrId) const;
     juce::String getParameterText (const juce::String& nameOrId) const;
 

@@ -1,150 +1,138 @@
-// quillet-host: a headless host for the built plug-in module.
-//
-//   quillet-host --plugin PATH [--rate 48000] [--block 512] [--layout stereo|mono|mono-stereo]
-//                [--tempo 120] [--playing] [--state-in FILE]
-//                [--set NAME=VALUE ...] [--set-text NAME=TEXT ...]
-//                [--list] [--input FILE.wav | --signal demo|impulse|sine|noise] [--seconds 2]
-//                [--output FILE.wav] [--state-out FILE]
+// quillet-host: a headless host for the built plug-in module. `quillet-host --help` lists the
+// options; every argument is checked (HostArguments) before the module is loaded.
 
+#include "HostArguments.h"
 #include "PluginHost.h"
 #include "TestSignals.h"
 #include "WavFiles.h"
 
 namespace
 {
-    int fail (const juce::String& message)
+    using quillet::host::HostArguments;
+    using quillet::host::HostOptions;
+
+    constexpr int failed = 1, badArgument = 2;
+
+    int fail (const juce::String& message, int status = failed)
     {
         std::cerr << "quillet-host: " << message << std::endl;
-        return 1;
+        return status;
     }
 
-    bool splitAssignment (const juce::String& arg, juce::String& name, juce::String& value)
-    {
-        if (! arg.contains ("="))
-            return false;
+    juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
 
-        name = arg.upToFirstOccurrenceOf ("=", false, false);
-        value = arg.fromFirstOccurrenceOf ("=", false, false);
-        return true;
+    // What only the loaded module can answer: are the parameters there.
+    juce::String unknownParameter (quillet::host::PluginHost& host, const HostOptions& options)
+    {
+        for (const auto* list : { &options.values, &options.texts })
+            for (const auto& a : *list)
+                if (host.findParameter (a.name) == nullptr)
+                    return juce::String (list == &options.values ? "--set" : "--set-text") + ": the plug-in has no parameter "
+                           + quoted (a.name) + " (--list shows the names)";
+
+        return {};
+    }
+
+    int run (const HostOptions& options)
+    {
+        quillet::host::PluginHost host;
+        juce::String error;
+
+        if (! host.load (options.plugin.getFullPathName(), error))
+            return fail ("--plugin: " + error);
+
+        if (auto unknown = unknownParameter (host, options); unknown.isNotEmpty())
+            return fail (unknown, badArgument);
+
+        if (! host.prepare (options.sampleRate, options.blockSize, options.inputChannels, options.outputChannels))
+            return fail ("the plug-in refused the layout " + options.layout);
+
+        if (options.stateIn != juce::File())
+        {
+            juce::MemoryBlock state;
+
+            if (! options.stateIn.loadFileAsData (state))
+                return fail ("cannot read " + options.stateIn.getFullPathName());
+
+            host.setState (state);
+        }
+
+        for (const auto& a : options.values)
+            host.setParameter (a.name, a.value);
+
+        for (const auto& a : options.texts)
+        {
+            const auto value = host.valueForText (a.name, a.text);
+
+            if (! value.has_value())
+                return fail ("--set-text: the plug-in's " + quoted (a.name) + " takes no text " + quoted (a.text), badArgument);
+
+            host.setParameter (a.name, *value);
+        }
+
+        if (options.list)
+            for (auto& p : host.listParameters())
+                std::cout << p.index + 1 << "\t" << p.id << "\t" << p.name << "\t" << p.value << "\t" << p.text
+                          << "\tdefault " << p.defaultValue << " (" << p.defaultText << ")" << std::endl;
+
+        host.setTransport ({ options.tempo, options.playing });
+
+        if (options.renders())
+        {
+            juce::AudioBuffer<float> input;
+            double inputRate = options.sampleRate;
+
+            if (options.input != juce::File())
+            {
+                if (! quillet::host::readWav (options.input, input, inputRate))
+                    return fail ("cannot read " + options.input.getFullPathName());
+            }
+            else
+            {
+                input = quillet::host::makeSignal (options.signal, options.inputChannels, options.signalLength, options.sampleRate);
+            }
+
+            const auto output = host.render (input);
+
+            if (options.output != juce::File() && ! quillet::host::writeWav (options.output, output, options.sampleRate))
+                return fail ("cannot write " + options.output.getFullPathName());
+
+            std::cout << "rendered " << output.getNumSamples() << " samples, " << output.getNumChannels() << " channels, peak "
+                      << output.getMagnitude (0, output.getNumSamples()) << std::endl;
+        }
+
+        if (options.stateOut != juce::File())
+        {
+            const auto state = host.getState();
+            options.stateOut.getParentDirectory().createDirectory();
+
+            if (! options.stateOut.replaceWithData (state.getData(), state.getSize()))
+                return fail ("cannot write " + options.stateOut.getFullPathName());
+        }
+
+        host.release();
+        return 0;
     }
 }
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juceInit;
-
-    juce::String pluginPath, layout = "stereo", inputPath, signalName, outputPath, stateIn, stateOut;
-    double rate = 48000.0, tempo = 120.0, seconds = 2.0;
-    int block = 512;
-    bool playing = false, list = false;
-    juce::StringArray sets, setTexts;
+    juce::StringArray arguments;
 
     for (int i = 1; i < argc; ++i)
-    {
-        const juce::String arg (argv[i]);
-        auto next = [&] { return i + 1 < argc ? juce::String (argv[++i]) : juce::String(); };
+        arguments.add (juce::String::fromUTF8 (argv[i]));
 
-        if (arg == "--plugin")         pluginPath = next();
-        else if (arg == "--rate")      rate = next().getDoubleValue();
-        else if (arg == "--block")     block = next().getIntValue();
-        else if (arg == "--layout")    layout = next();
-        else if (arg == "--tempo")     tempo = next().getDoubleValue();
-        else if (arg == "--playing")   playing = true;
-        else if (arg == "--list")      list = true;
-        else if (arg == "--input")     inputPath = next();
-        else if (arg == "--signal")    signalName = next();
-        else if (arg == "--seconds")   seconds = next().getDoubleValue();
-        else if (arg == "--output")    outputPath = next();
-        else if (arg == "--state-in")  stateIn = next();
-        else if (arg == "--state-out") stateOut = next();
-        else if (arg == "--set")       sets.add (next());
-        else if (arg == "--set-text")  setTexts.add (next());
-        else return fail ("unknown argument " + arg);
+    const auto parsed = HostArguments::parse (arguments, juce::File::getCurrentWorkingDirectory());
+
+    if (parsed.outcome == HostArguments::Outcome::help)
+    {
+        std::cout << HostArguments::usage();
+        return 0;
     }
 
-    if (pluginPath.isEmpty())
-        return fail ("--plugin is required");
+    if (parsed.outcome == HostArguments::Outcome::error)
+        return fail (parsed.error, badArgument);
 
-    quillet::host::PluginHost host;
-    juce::String error;
-
-    if (! host.load (pluginPath, error))
-        return fail (error);
-
-    const auto inputs = layout == "stereo" ? 2 : 1;
-    const auto outputs = layout == "mono" ? 1 : 2;
-
-    if (! host.prepare (rate, block, inputs, outputs))
-        return fail ("the plug-in refused the layout " + layout);
-
-    if (stateIn.isNotEmpty())
-    {
-        juce::MemoryBlock state;
-
-        if (! juce::File (stateIn).loadFileAsData (state))
-            return fail ("cannot read " + stateIn);
-
-        host.setState (state);
-    }
-
-    for (auto& s : sets)
-    {
-        juce::String name, value;
-
-        if (! splitAssignment (s, name, value) || ! host.setParameter (name, value.getFloatValue()))
-            return fail ("cannot set " + s);
-    }
-
-    for (auto& s : setTexts)
-    {
-        juce::String name, value;
-
-        if (! splitAssignment (s, name, value) || ! host.setParameterText (name, value))
-            return fail ("cannot set " + s);
-    }
-
-    if (list)
-        for (auto& p : host.listParameters())
-            std::cout << p.index + 1 << "\t" << p.id << "\t" << p.name << "\t" << p.value << "\t" << p.text
-                      << "\tdefault " << p.defaultValue << " (" << p.defaultText << ")" << std::endl;
-
-    host.setTransport ({ tempo, playing });
-
-    if (inputPath.isNotEmpty() || signalName.isNotEmpty())
-    {
-        juce::AudioBuffer<float> input;
-        double inputRate = rate;
-
-        if (inputPath.isNotEmpty())
-        {
-            if (! quillet::host::readWav (juce::File (inputPath), input, inputRate))
-                return fail ("cannot read " + inputPath);
-        }
-        else
-        {
-            input = quillet::host::makeSignal (signalName, inputs, (int) (seconds * rate), rate);
-
-            if (input.getNumChannels() == 0)
-                return fail ("unknown signal " + signalName);
-        }
-
-        const auto output = host.render (input);
-
-        if (outputPath.isNotEmpty() && ! quillet::host::writeWav (juce::File (outputPath), output, rate))
-            return fail ("cannot write " + outputPath);
-
-        std::cout << "rendered " << output.getNumSamples() << " samples, " << output.getNumChannels() << " channels, peak "
-                  << output.getMagnitude (0, output.getNumSamples()) << std::endl;
-    }
-
-    if (stateOut.isNotEmpty())
-    {
-        const auto state = host.getState();
-
-        if (! juce::File (stateOut).replaceWithData (state.getData(), state.getSize()))
-            return fail ("cannot write " + stateOut);
-    }
-
-    host.release();
-    return 0;
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    return run (parsed.options);
 }
