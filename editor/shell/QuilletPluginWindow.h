@@ -234,6 +234,7 @@ private:
     void launchSaveDialog (const juce::File& initial, std::function<void (const juce::File&)> chosen);
     void saveChosenPreset (const juce::File& file);
     void writePreset (const juce::File& target);
+    void reportMissingPreset (const juce::String& path);
     void deleteConfirmedPreset (const juce::String& path);
 
     juce::OpenGLContext openGLContext;

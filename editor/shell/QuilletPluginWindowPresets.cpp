@@ -14,6 +14,7 @@ namespace
 constexpr const char* saveDialogTitle = "Save Preset";
 constexpr const char* saveErrorTitle = "Save Preset";
 constexpr const char* replaceTitle = "Replace Preset";
+constexpr const char* loadTitle = "Load Preset";
 constexpr const char* deleteTitle = "Delete Preset";
 constexpr const char* deleteQuestion = "Move this preset to the trash: ";
 constexpr const char* notDeletableText = "Only presets saved in the presets folder can be deleted.";
@@ -122,6 +123,12 @@ void QuilletPluginWindow::writePreset (const juce::File& target)
 
     const auto reason = presetfiles::describeBlockedFolder (target);
     presetDialogs.showMessage (saveErrorTitle, reason.isEmpty() ? error : error + ".\n\n" + reason);
+}
+
+void QuilletPluginWindow::reportMissingPreset (const juce::String& path)
+{
+    presetDialogs.showMessage (loadTitle, "The preset \"" + vornel::ComboboxSubmenu::getDisplayName (path)
+                                              + "\" is no longer there, so nothing was loaded. The list of presets has been refreshed.");
 }
 
 void QuilletPluginWindow::confirmDeletePreset()

@@ -224,6 +224,58 @@ TEST_F (PluginWindowPresetActions, AFileInTheUserFoldersPlaceIsKeptAndTheUserIsT
     EXPECT_EQ (blocker.loadFileAsString(), content);
 }
 
+TEST_F (PluginWindowPresetActions, ChoosingAPresetDeletedSinceTheMenuWasBuiltLoadsNothing)
+{
+    auto& processor = *fixture->processor;
+    auto& selector = window->getPresetSelector();
+    const auto mixOf = [&processor] { return processor.echoMix->convertFrom0to1 (processor.echoMix->getValue()); };
+    const auto delivered = []
+    {
+        bool reached = false;
+        juce::MessageManager::callAsync ([&reached] { reached = true; });
+        return pumpUntil ([&] { return reached; });
+    };
+
+    const std::pair<const char*, float> files[] = { { "A", 0.2f }, { "B", 0.5f }, { "Preset 1", 0.8f } };
+    for (const auto& [name, mix] : files)
+    {
+        setPlain (processor.echoMix, mix);
+        makePreset ("Factory/" + juce::String (name) + ".qzp");
+    }
+
+    const auto a = presets.getChildFile ("Factory/A.qzp");
+    selector.rebuildMenu (false);
+    selector.selectItem (1);
+    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetName() == a.getFullPathName(); }));
+    ASSERT_NEAR (mixOf(), 0.2f, 1.0e-4f);
+    ASSERT_TRUE (menutest::describe (selector.getPresetMenu()).contains ("B"));
+
+    // B goes on disk; the menu still offers it as item 2.
+    ASSERT_TRUE (presets.getChildFile ("Factory/B.qzp").deleteFile());
+    selector.selectItem (2);
+    ASSERT_TRUE (delivered());
+
+    EXPECT_NEAR (mixOf(), 0.2f, 1.0e-4f);
+    EXPECT_EQ (processor.getCurrentPresetName(), a.getFullPathName());
+    EXPECT_EQ (selector.getShownName(), "A");
+    EXPECT_EQ (selector.getCurrentPresetPath(), a.getFullPathName());
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].title, "Load Preset");
+    EXPECT_TRUE (messages[0].text.contains ("\"B\""));
+    EXPECT_EQ (menutest::describe (selector.getPresetMenu()), "Factory[A*,Preset 1],-,Open presets folder");
+
+    // With B listed again and then gone on disk, the next button goes to the next preset there.
+    setPlain (processor.echoMix, 0.5f);
+    makePreset ("Factory/B.qzp");
+    selector.rebuildMenu (false);
+    ASSERT_EQ (menutest::describe (selector.getPresetMenu()), "Factory[A*,B,Preset 1],-,Open presets folder");
+    ASSERT_TRUE (presets.getChildFile ("Factory/B.qzp").deleteFile());
+    Mouse (window->getNextButton()).click (5.0f, 5.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (mixOf() - 0.8f) < 1.0e-4f; }));
+    EXPECT_EQ (selector.getShownName(), "Preset 1");
+    EXPECT_EQ (messages.size(), 1u);
+}
+
 TEST_F (PluginWindowPresetActions, DeleteAsksThenMovesTheCurrentPresetToTheTrash)
 {
     auto& selector = window->getPresetSelector();
