@@ -3,6 +3,7 @@
 #include "gui/presets/ComboboxSubmenu.h"
 #include "platform/Trash.h"
 #include "processor/QuilletProcessor.h"
+#include "state/PresetFileFormat.h"
 
 #include <filesystem>
 
@@ -28,29 +29,68 @@ namespace
         const auto relative = file.lexically_relative (folder);
         return ! relative.empty() && *relative.begin() != ".." && relative != ".";
     }
+
+    juce::File firstFreeName (const juce::File& folder)
+    {
+        constexpr int lastTried = 9999;
+        const auto named = [&folder] (int n) { return folder.getChildFile ("Preset " + juce::String (n) + presetfile::extension); };
+
+        for (int n = 1; n < lastTried; ++n)
+            if (! named (n).exists())
+                return named (n);
+
+        return named (lastTried);
+    }
+}
+
+juce::File prepareUserFolder (const juce::File& presetsFolder)
+{
+    const auto user = presetsFolder.getChildFile ("User");
+
+    if (! user.exists())
+        user.createDirectory();
+
+    // A plain file of that name may be a preset the user wants: it stays where it is.
+    return user.isDirectory() ? user : presetsFolder;
 }
 
 juce::File proposeSaveFile (const juce::File& presetsFolder, const juce::String& currentPath)
 {
     const auto factory = presetsFolder.getChildFile ("Factory");
-    const auto user = presetsFolder.getChildFile ("User");
+    const auto user = prepareUserFolder (presetsFolder);
     const auto current = fileOf (currentPath);
 
-    if (current == juce::File())
-        return user;
+    // A copy named "(Init)" could never be deleted and would read as the initial preset.
+    if (current == juce::File() || current.getFileNameWithoutExtension() == presetfile::initPresetName)
+        return firstFreeName (user);
 
     if (current.isAChildOf (factory))
-        return user.getChildFile (current.getFileName());
+        return withPresetExtension (user.getChildFile (current.getFileName()));
 
     if (current.existsAsFile())
-        return current;
+        return withPresetExtension (current);
 
-    return user.getChildFile (current.getFileName());
+    return withPresetExtension (user.getChildFile (current.getFileName()));
+}
+
+juce::File withPresetExtension (const juce::File& chosen)
+{
+    const juce::String extension (presetfile::extension);
+    const auto name = chosen.getFileName();
+
+    if (name.isEmpty() || name.endsWith (extension))
+        return chosen;
+
+    // The menu lists only the exact extension on a disk that tells letter case apart.
+    if (name.endsWithIgnoreCase (extension))
+        return chosen.getSiblingFile (name.dropLastCharacters (extension.length()) + extension);
+
+    return chosen.getSiblingFile (name + extension);
 }
 
 juce::String savePresetAs (QuilletProcessor& processor, vornel::ComboboxSubmenu& selector, const juce::File& chosen)
 {
-    const auto path = chosen.getFullPathName();
+    const auto path = withPresetExtension (chosen).getFullPathName();
 
     if (path.isEmpty())
         return {};
@@ -64,6 +104,21 @@ juce::String savePresetAs (QuilletProcessor& processor, vornel::ComboboxSubmenu&
     }
 
     return error;
+}
+
+juce::String describeBlockedFolder (const juce::File& target)
+{
+    for (auto folder = target.getParentDirectory(); ! folder.isDirectory(); folder = folder.getParentDirectory())
+    {
+        if (folder.existsAsFile())
+            return "A file stands where a folder is needed: \"" + folder.getFullPathName()
+                 + "\". Move or rename that file, or save somewhere else.";
+
+        if (folder == folder.getParentDirectory())
+            break;
+    }
+
+    return {};
 }
 
 bool isDeletablePreset (const juce::String& path, const juce::File& presetsFolder)

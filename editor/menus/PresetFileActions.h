@@ -10,16 +10,33 @@ namespace vornel { class ComboboxSubmenu; }
 */
 namespace quillet::presetfiles
 {
-/** The file a save dialog starts with: the same name in "User" for a current preset in
-    "Factory", the current preset itself when it exists, otherwise its name (or nothing)
-    in "User". currentPath is the selector's current path, possibly empty. */
+/** The folder new presets are saved into: "User" below the presets folder, made when it is
+    missing. When something other than a folder holds that name (a file left by an older save),
+    it is left untouched and the presets folder itself is used, so saving keeps working. */
+juce::File prepareUserFolder (const juce::File& presetsFolder);
+
+/** The file a save dialog starts with: the same name in the user folder for a current preset in
+    "Factory", the current preset itself when it exists, otherwise its name in the user folder;
+    with no current preset (or the "(Init)" one) the first free "Preset N" there. Always ends in
+    the preset extension. Makes the user folder when it is missing (prepareUserFolder).
+    currentPath is the selector's current path, possibly empty. */
 juce::File proposeSaveFile (const juce::File& presetsFolder, const juce::String& currentPath);
 
-/** Saves the state into the file chosen in the save dialog. An empty choice (a cancelled
-    dialog) does nothing and gives an empty text. On success the selector rebuilds its menu
-    and shows the file, and the processor's current preset name becomes its path; on failure
-    the processor's error text comes back and nothing else changes. */
+/** The file a save writes for the name chosen in the dialog: the name gets the preset extension
+    when it lacks it (one that differs only in letter case is replaced), so that the selector
+    lists what was saved. An empty file stays empty. */
+juce::File withPresetExtension (const juce::File& chosen);
+
+/** Saves the state into the chosen file, with the preset extension added when missing. An empty
+    choice (a cancelled dialog) does nothing and gives an empty text. On success the selector
+    rebuilds its menu and shows the file, and the processor's current preset name becomes its
+    path; on failure the processor's error text comes back and nothing else changes. Does not
+    ask before replacing a file: the caller does. */
 juce::String savePresetAs (QuilletProcessor& processor, vornel::ComboboxSubmenu& selector, const juce::File& chosen);
+
+/** Why a save into target cannot work when a file stands where one of its folders must be:
+    a sentence naming that file, else empty. */
+juce::String describeBlockedFolder (const juce::File& target);
 
 /** True only for an existing regular file strictly below the presets folder, once both are
     resolved through links and "..", and never for the "(Init)" preset. */

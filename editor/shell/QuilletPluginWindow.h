@@ -164,12 +164,16 @@ public:
         std::function<void (const juce::File& initial, std::function<void (const juce::File&)> chosen)> chooseSaveFile;
         /** Asks whether the named preset should go to the recycle bin; true for OK. */
         std::function<void (const juce::String& presetName, std::function<void (bool)> confirmed)> confirmDelete;
+        /** Asks whether the existing file of the named preset should be replaced; true for OK. */
+        std::function<void (const juce::String& presetName, std::function<void (bool)> confirmed)> confirmReplace;
         /** Tells the user why something did not happen. */
         std::function<void (const juce::String& title, const juce::String& message)> showMessage;
     };
     PresetDialogs& getPresetDialogs() noexcept { return presetDialogs; }
 
-    /** The save button: the save dialog, then the save into the chosen file. */
+    /** The save button: the save dialog, starting in the user folder (made when missing), then
+        the save into the chosen file with the preset extension added; an existing file is
+        replaced only after the user agrees. */
     void savePresetAs();
     /** The delete button: the confirmation, then the current preset into the recycle bin. */
     void confirmDeletePreset();
@@ -229,6 +233,8 @@ private:
     void installNativeDialogs();
     void launchSaveDialog (const juce::File& initial, std::function<void (const juce::File&)> chosen);
     void saveChosenPreset (const juce::File& file);
+    void writePreset (const juce::File& target);
+    void reportMissingPreset (const juce::String& path);
     void deleteConfirmedPreset (const juce::String& path);
 
     juce::OpenGLContext openGLContext;

@@ -13,6 +13,8 @@ namespace
 {
 constexpr const char* saveDialogTitle = "Save Preset";
 constexpr const char* saveErrorTitle = "Save Preset";
+constexpr const char* replaceTitle = "Replace Preset";
+constexpr const char* loadTitle = "Load Preset";
 constexpr const char* deleteTitle = "Delete Preset";
 constexpr const char* deleteQuestion = "Move this preset to the trash: ";
 constexpr const char* notDeletableText = "Only presets saved in the presets folder can be deleted.";
@@ -45,6 +47,18 @@ void QuilletPluginWindow::installNativeDialogs()
                                                                                  { confirmed (result == 1); }));
     };
 
+    presetDialogs.confirmReplace = [] (const juce::String& presetName, std::function<void (bool)> confirmed)
+    {
+        if (! canShowDialogs())
+            return;
+
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, replaceTitle,
+                                            "A preset named \"" + presetName + "\" already exists. Replace it?",
+                                            "Replace", "Cancel", nullptr,
+                                            juce::ModalCallbackFunction::create ([confirmed] (int result)
+                                                                                 { confirmed (result == 1); }));
+    };
+
     presetDialogs.showMessage = [] (const juce::String& title, const juce::String& message)
     {
         if (canShowDialogs())
@@ -58,8 +72,9 @@ void QuilletPluginWindow::launchSaveDialog (const juce::File& initial, std::func
     fileChooser = std::make_unique<juce::FileChooser> (saveDialogTitle, initial,
                                                        juce::String ("*") + quillet::presetfile::extension);
 
-    const auto dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                     | juce::FileBrowserComponent::warnAboutOverwriting;
+    // No overwrite warning of the dialog's own: it sees the name as typed, before the extension
+    // is added, so the window asks about the file really written (saveChosenPreset).
+    const auto dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
 
     fileChooser->launchAsync (dialogFlags, [chosen] (const juce::FileChooser& chooser) { chosen (chooser.getResult()); });
 }
@@ -79,10 +94,41 @@ void QuilletPluginWindow::savePresetAs()
 void QuilletPluginWindow::saveChosenPreset (const juce::File& file)
 {
     // A cancelled dialog gives an empty file, which saves and shows nothing.
-    const auto error = presetfiles::savePresetAs (processor, presetSelector, file);
+    if (file == juce::File())
+        return;
 
-    if (error.isNotEmpty())
-        presetDialogs.showMessage (saveErrorTitle, error);
+    const auto target = presetfiles::withPresetExtension (file);
+
+    if (! target.existsAsFile())
+    {
+        writePreset (target);
+        return;
+    }
+
+    juce::Component::SafePointer<QuilletPluginWindow> safe (this);
+
+    presetDialogs.confirmReplace (target.getFileNameWithoutExtension(), [safe, target] (bool confirmed)
+    {
+        if (confirmed && safe != nullptr)
+            safe->writePreset (target);
+    });
+}
+
+void QuilletPluginWindow::writePreset (const juce::File& target)
+{
+    const auto error = presetfiles::savePresetAs (processor, presetSelector, target);
+
+    if (error.isEmpty())
+        return;
+
+    const auto reason = presetfiles::describeBlockedFolder (target);
+    presetDialogs.showMessage (saveErrorTitle, reason.isEmpty() ? error : error + ".\n\n" + reason);
+}
+
+void QuilletPluginWindow::reportMissingPreset (const juce::String& path)
+{
+    presetDialogs.showMessage (loadTitle, "The preset \"" + vornel::ComboboxSubmenu::getDisplayName (path)
+                                              + "\" is no longer there, so nothing was loaded. The list of presets has been refreshed.");
 }
 
 void QuilletPluginWindow::confirmDeletePreset()

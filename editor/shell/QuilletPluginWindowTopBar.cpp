@@ -95,6 +95,7 @@ void QuilletPluginWindow::buildTopBar()
 
     presetSelector.setBounds (nextButton.getRight(), 10, 118, 25);
     presetSelector.addChangeListener (this);
+    presetSelector.onPresetMissing = [this] (const juce::String& path) { reportMissingPreset (path); };
     presetSelector.setTitle ("Preset Box");
     presetSelector.setMenuLookAndFeel (processor.lookAndFeel.get());
     presetSelector.setPreset (processor.getCurrentPresetName(), true);

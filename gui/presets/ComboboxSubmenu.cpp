@@ -85,6 +85,10 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
         return;
     }
 
+    // Ids follow the files on disk, so they move when files come or go: the current item is
+    // found again by its file, never kept by its number.
+    const auto currentPath = getCurrentPresetPath();
+
     presetMenu.clear();
     presetPaths.clear();
     nextItemId = 1;
@@ -97,6 +101,12 @@ void ComboboxSubmenu::rebuildMenu (bool deferred)
     presetMenu.addSeparator();
     presetMenu.addItem (revealItemId, TRANS ("Open presets folder"), true, false);
     menuBuilt = true;
+
+    if (currentPath.isNotEmpty())
+    {
+        currentItemId = presetPaths.indexOf (currentPath) + 1;
+        updateTicks();
+    }
 }
 
 void ComboboxSubmenu::addSubFolders (const juce::File& folder, juce::PopupMenu& menu, juce::StringArray& ancestors)
@@ -164,9 +174,14 @@ void ComboboxSubmenu::selectItem (int itemId)
         return;
     }
 
-    currentItemId = itemId;
-    setPreset (getCurrentPresetPath(), true);
-    sendChangeMessage();
+    // The path the chosen item had when the menu was shown; its id may name another file once
+    // the folder is scanned again.
+    if (! juce::isPositiveAndBelow (itemId - 1, nextItemId - 1))
+        return;
+
+    const auto path = presetPaths[itemId - 1];
+    rebuildMenu (false);
+    choose (path);
 }
 
 void ComboboxSubmenu::selectPrevious()
@@ -181,8 +196,8 @@ void ComboboxSubmenu::selectNext()
 
 void ComboboxSubmenu::step (int delta)
 {
-    if (! menuBuilt)
-        rebuildMenu (false);
+    // Stepped from a fresh scan, so a step never lands on a file that has gone.
+    rebuildMenu (false);
 
     const auto lastId = nextItemId - 1;
 
@@ -197,7 +212,26 @@ void ComboboxSubmenu::step (int delta)
     else if (id > lastId)
         id = 1;
 
-    selectItem (id);
+    choose (presetPaths[id - 1]);
+}
+
+void ComboboxSubmenu::choose (const juce::String& path)
+{
+    // Needs a menu built just now. A file that is not listed any more, or that went between
+    // the scan and here, selects nothing.
+    const auto id = presetPaths.indexOf (path) + 1;
+
+    if (id == 0 || ! juce::File (path).existsAsFile())
+    {
+        if (onPresetMissing != nullptr)
+            onPresetMissing (path);
+
+        return;
+    }
+
+    currentItemId = id;
+    setPreset (path, false);
+    sendChangeMessage();
 }
 
 void ComboboxSubmenu::setPreset (const juce::String& pathOrName, bool rebuildFirst)

@@ -4,6 +4,8 @@
 
 #include "settings/PluginPaths.h"
 
+#include <functional>
+
 namespace vornel
 {
 /** The preset selector: shows the current preset's name and, when clicked, a pop-up menu of the
@@ -26,17 +28,27 @@ public:
     ~ComboboxSubmenu() override;
 
     /** Rebuilds the menu now, or after 1000 ms when deferred (the current item is cleared at
-        once, so nothing names a file that may be gone). */
+        once, so nothing names a file that may be gone). A rebuild now keeps the current item
+        on its file, whatever id the file gets; a current file that has gone leaves no item
+        current. */
     void rebuildMenu (bool deferred);
 
-    /** The menu's result handler, also used by stepping: reveals the folder for revealItemId,
-        else makes the item current and sends a change message. */
+    /** The menu's result handler, for an id of the menu as last built: reveals the folder for
+        revealItemId; else the folder is scanned again and the item's file, when it is still
+        there, becomes current and a change message goes out. A file gone since the menu was
+        built selects nothing: the shown name stays, and so does the current item unless its
+        own file went too; onPresetMissing is told. */
     void selectItem (int itemId);
+
+    /** Called on the message thread with the path of a chosen or stepped-to preset whose file
+        has gone; the menu has been rebuilt by then. */
+    std::function<void (const juce::String& path)> onPresetMissing;
 
     /** The full path of the current item, or empty when no item is current. */
     juce::String getCurrentPresetPath() const;
 
-    /** Step to the previous or next item, wrapping at both ends; nothing when no preset exists. */
+    /** Step to the previous or next item of a fresh scan, wrapping at both ends; nothing when
+        no preset exists. */
     void selectPrevious();
     void selectNext();
 
@@ -73,6 +85,7 @@ private:
     void addSubFolders (const juce::File& folder, juce::PopupMenu& menu, juce::StringArray& ancestors);
     void addPresetFiles (const juce::File& folder, juce::PopupMenu& menu);
     void step (int delta);
+    void choose (const juce::String& path);
     void updateTicks();
 
     juce::Label presetLabel;

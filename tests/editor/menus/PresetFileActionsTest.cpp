@@ -10,6 +10,7 @@
 #include "editor/menus/PresetFileActions.h"
 #include "gui/presets/ComboboxSubmenu.h"
 #include "platform/Trash.h"
+#include "state/PresetFileFormat.h"
 
 #include <unistd.h>
 
@@ -56,18 +57,90 @@ TEST_F (PresetFileActions, SaveDialogProposals)
 {
     const auto factoryPreset = makePreset ("Factory/Dub Delay.qzp");
     const auto userPreset = makePreset ("User/Mine/Slap.qzp");
+    const auto factoryInit = makePreset ("Factory/(Init).qzp");
+    const auto noExtension = makePreset ("Echo C"); // left by an older save
+    makePreset ("User/Preset 1.qzp");
 
+    // Every proposal is a preset file: a name with the extension, never a folder.
     struct Case { juce::String current; juce::File proposed; };
     const Case cases[] = {
         { factoryPreset.getFullPathName(), presets.getChildFile ("User/Dub Delay.qzp") },
         { userPreset.getFullPathName(), userPreset },
         { presets.getChildFile ("Gone/Lost.qzp").getFullPathName(), presets.getChildFile ("User/Lost.qzp") },
-        { "", presets.getChildFile ("User") },
-        { "(Init)", presets.getChildFile ("User") },
+        { presets.getChildFile ("Gone/Lost").getFullPathName(), presets.getChildFile ("User/Lost.qzp") },
+        { noExtension.getFullPathName(), presets.getChildFile ("Echo C.qzp") },
+        { "", presets.getChildFile ("User/Preset 2.qzp") },
+        { "(Init)", presets.getChildFile ("User/Preset 2.qzp") },
+        { factoryInit.getFullPathName(), presets.getChildFile ("User/Preset 2.qzp") },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (presetfiles::proposeSaveFile (presets, c.current), c.proposed) << c.current;
+        EXPECT_EQ (presetfiles::proposeSaveFile (presets, c.current), c.proposed) << c.current.quoted() << " gives " << presetfiles::proposeSaveFile (presets, c.current).getFullPathName();
+}
+
+TEST_F (PresetFileActions, AFreshInstallProposesAFreeNameInAUserFolderMadeForIt)
+{
+    const auto user = presets.getChildFile ("User");
+    ASSERT_FALSE (user.exists());
+
+    const auto proposed = presetfiles::proposeSaveFile (presets, "(Init)");
+    EXPECT_EQ (proposed, user.getChildFile ("Preset 1.qzp"));
+    EXPECT_TRUE (user.isDirectory()) << "the dialog starts inside it";
+}
+
+TEST_F (PresetFileActions, TheChosenNameGetsThePresetExtension)
+{
+    const auto user = presets.getChildFile ("User");
+    const std::pair<juce::File, juce::File> names[] = {
+        { user.getChildFile ("Echo C"), user.getChildFile ("Echo C.qzp") },
+        { user.getChildFile ("Echo C.qzp"), user.getChildFile ("Echo C.qzp") },
+        { user.getChildFile ("Echo C.QZP"), user.getChildFile ("Echo C.qzp") },
+        { user.getChildFile ("Big.Room"), user.getChildFile ("Big.Room.qzp") },
+        { user.getChildFile ("notes.txt"), user.getChildFile ("notes.txt.qzp") },
+        { juce::File(), juce::File() },
+    };
+
+    for (const auto& [chosen, written] : names)
+        EXPECT_EQ (presetfiles::withPresetExtension (chosen), written) << chosen.getFullPathName();
+
+    // What is written is what the selector lists, shows and can delete.
+    vornel::ComboboxSubmenu selector;
+    selector.setPreset ("(Init)", true);
+    ASSERT_EQ (presetfiles::savePresetAs (*processor, selector, user.getChildFile ("Echo C")), "");
+
+    const auto saved = user.getChildFile ("Echo C.qzp");
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_FALSE (user.getChildFile ("Echo C").exists());
+    EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
+    EXPECT_EQ (selector.getShownName(), "Echo C");
+    EXPECT_EQ (processor->getCurrentPresetName(), saved.getFullPathName());
+    EXPECT_TRUE (presetfiles::isDeletablePreset (selector.getCurrentPresetPath(), presets));
+}
+
+TEST_F (PresetFileActions, AFileWhereTheUserFolderBelongsIsKeptAndSavesStillWork)
+{
+    // What an older save left: a preset written without extension under the folder's name.
+    const auto blocker = makePreset ("User");
+    const auto content = blocker.loadFileAsString();
+
+    EXPECT_EQ (presetfiles::prepareUserFolder (presets), presets);
+    const auto proposed = presetfiles::proposeSaveFile (presets, "");
+    EXPECT_EQ (proposed, presets.getChildFile ("Preset 1.qzp"));
+
+    vornel::ComboboxSubmenu selector;
+    selector.setPreset ("(Init)", true);
+    EXPECT_EQ (presetfiles::savePresetAs (*processor, selector, proposed), "");
+    EXPECT_EQ (selector.getCurrentPresetPath(), proposed.getFullPathName());
+
+    // A save into the blocked folder fails and says which file is in the way.
+    const auto inside = presets.getChildFile ("User/Echo C.qzp");
+    EXPECT_EQ (presetfiles::savePresetAs (*processor, selector, inside), quillet::presetfile::saveErrorText);
+    EXPECT_TRUE (presetfiles::describeBlockedFolder (inside).contains (blocker.getFullPathName()));
+    EXPECT_EQ (presetfiles::describeBlockedFolder (presets.getChildFile ("Deep/New/Echo C.qzp")), "");
+    EXPECT_EQ (presetfiles::describeBlockedFolder (presets.getChildFile ("User.qzp")), "");
+
+    EXPECT_TRUE (blocker.existsAsFile());
+    EXPECT_EQ (blocker.loadFileAsString(), content);
 }
 
 TEST_F (PresetFileActions, SaveIntoANewFolderThenLoadAndStep)

@@ -40,6 +40,11 @@ protected:
             asked.add (name);
             answerDelete = std::move (confirmed);
         };
+        dialogs.confirmReplace = [this] (const juce::String& name, std::function<void (bool)> confirmed)
+        {
+            askedToReplace.add (name);
+            answerReplace = std::move (confirmed);
+        };
         dialogs.showMessage = [this] (const juce::String& title, const juce::String& text) { messages.push_back ({ title, text }); };
     }
 
@@ -69,10 +74,10 @@ protected:
     juce::File outside = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
 
     juce::Array<juce::File> proposed;
-    juce::StringArray asked;
+    juce::StringArray asked, askedToReplace;
     std::vector<Message> messages;
     std::function<void (const juce::File&)> answerSave;
-    std::function<void (bool)> answerDelete;
+    std::function<void (bool)> answerDelete, answerReplace;
 };
 } // namespace
 
@@ -118,6 +123,156 @@ TEST_F (PluginWindowPresetActions, SaveStartsAtTheProposedFileAndSavesTheAnswer)
     const auto late = presets.getChildFile ("User/Late.qzp");
     answerSave (late);
     EXPECT_FALSE (late.exists());
+    EXPECT_EQ (messages.size(), 1u);
+}
+
+TEST_F (PluginWindowPresetActions, TheFirstSaveOnAFreshInstallGivesAListedPresetAndLaterSavesWork)
+{
+    auto& processor = *fixture->processor;
+    auto& selector = window->getPresetSelector();
+    const auto user = presets.getChildFile ("User");
+    ASSERT_EQ (processor.getCurrentPresetName(), quillet::presetfile::initPresetName);
+    ASSERT_FALSE (user.exists());
+
+    // The dialog starts inside a user folder made for it, with a preset file name.
+    clickSave();
+    ASSERT_EQ (proposed.size(), 1);
+    EXPECT_EQ (proposed[0], user.getChildFile ("Preset 1.qzp"));
+    EXPECT_TRUE (user.isDirectory());
+
+    // The name typed without the extension.
+    answerSave (user.getChildFile ("Echo C"));
+    const auto saved = user.getChildFile ("Echo C.qzp");
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_FALSE (user.getChildFile ("Echo C").exists());
+    EXPECT_TRUE (askedToReplace.isEmpty()) << "nothing was there to replace";
+    EXPECT_TRUE (messages.empty());
+    EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
+    EXPECT_EQ (selector.getShownName(), "Echo C");
+    EXPECT_TRUE (menutest::describe (selector.getPresetMenu()).contains ("User[Echo C*]"));
+    EXPECT_EQ (processor.getCurrentPresetName(), saved.getFullPathName());
+
+    // The next save into the user folder works, and the first one can be deleted.
+    clickSave();
+    EXPECT_EQ (proposed.getLast(), saved);
+    answerSave (user.getChildFile ("Echo D"));
+    EXPECT_TRUE (user.getChildFile ("Echo D.qzp").existsAsFile());
+    EXPECT_TRUE (messages.empty());
+
+    show (saved);
+    clickDelete();
+    EXPECT_EQ (asked, juce::StringArray ("Echo C"));
+    EXPECT_TRUE (messages.empty());
+}
+
+TEST_F (PluginWindowPresetActions, AnExistingPresetIsReplacedOnlyAfterOneQuestion)
+{
+    auto& processor = *fixture->processor;
+    const auto existing = makePreset ("User/Echo C.qzp");
+    const auto before = existing.loadFileAsString();
+    setPlain (processor.echoMix, 0.7f);
+
+    // Typed with or without the extension, the question is about the file written, asked once.
+    for (const auto* typed : { "Echo C", "Echo C.qzp" })
+    {
+        SCOPED_TRACE (typed);
+        askedToReplace.clear();
+        clickSave();
+        answerSave (presets.getChildFile ("User").getChildFile (typed));
+        ASSERT_EQ (askedToReplace, juce::StringArray ("Echo C"));
+        EXPECT_EQ (existing.loadFileAsString(), before) << "nothing written before the answer";
+
+        answerReplace (false);
+        EXPECT_EQ (existing.loadFileAsString(), before);
+        EXPECT_EQ (processor.getCurrentPresetName(), quillet::presetfile::initPresetName);
+    }
+
+    clickSave();
+    answerSave (presets.getChildFile ("User/Echo C"));
+    answerReplace (true);
+    EXPECT_NE (existing.loadFileAsString(), before);
+    EXPECT_EQ (processor.getCurrentPresetName(), existing.getFullPathName());
+    EXPECT_EQ (window->getPresetSelector().getCurrentPresetPath(), existing.getFullPathName());
+    EXPECT_TRUE (messages.empty());
+
+    // A late answer after the window has closed writes nothing.
+    setPlain (processor.echoMix, 0.2f);
+    const auto written = existing.loadFileAsString();
+    clickSave();
+    answerSave (existing);
+    fixture->closeEditor();
+    answerReplace (true);
+    EXPECT_EQ (existing.loadFileAsString(), written);
+}
+
+TEST_F (PluginWindowPresetActions, AFileInTheUserFoldersPlaceIsKeptAndTheUserIsToldWhy)
+{
+    const auto blocker = makePreset ("User");
+    const auto content = blocker.loadFileAsString();
+
+    clickSave();
+    EXPECT_EQ (proposed.getLast(), presets.getChildFile ("Preset 1.qzp"));
+    answerSave (proposed.getLast());
+    EXPECT_TRUE (presets.getChildFile ("Preset 1.qzp").existsAsFile());
+    EXPECT_TRUE (messages.empty());
+
+    clickSave();
+    answerSave (presets.getChildFile ("User/Echo C"));
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_TRUE (messages[0].text.startsWith (quillet::presetfile::saveErrorText));
+    EXPECT_TRUE (messages[0].text.contains (blocker.getFullPathName()));
+    EXPECT_EQ (blocker.loadFileAsString(), content);
+}
+
+TEST_F (PluginWindowPresetActions, ChoosingAPresetDeletedSinceTheMenuWasBuiltLoadsNothing)
+{
+    auto& processor = *fixture->processor;
+    auto& selector = window->getPresetSelector();
+    const auto mixOf = [&processor] { return processor.echoMix->convertFrom0to1 (processor.echoMix->getValue()); };
+    const auto delivered = []
+    {
+        bool reached = false;
+        juce::MessageManager::callAsync ([&reached] { reached = true; });
+        return pumpUntil ([&] { return reached; });
+    };
+
+    const std::pair<const char*, float> files[] = { { "A", 0.2f }, { "B", 0.5f }, { "Preset 1", 0.8f } };
+    for (const auto& [name, mix] : files)
+    {
+        setPlain (processor.echoMix, mix);
+        makePreset ("Factory/" + juce::String (name) + ".qzp");
+    }
+
+    const auto a = presets.getChildFile ("Factory/A.qzp");
+    selector.rebuildMenu (false);
+    selector.selectItem (1);
+    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetName() == a.getFullPathName(); }));
+    ASSERT_NEAR (mixOf(), 0.2f, 1.0e-4f);
+    ASSERT_TRUE (menutest::describe (selector.getPresetMenu()).contains ("B"));
+
+    // B goes on disk; the menu still offers it as item 2.
+    ASSERT_TRUE (presets.getChildFile ("Factory/B.qzp").deleteFile());
+    selector.selectItem (2);
+    ASSERT_TRUE (delivered());
+
+    EXPECT_NEAR (mixOf(), 0.2f, 1.0e-4f);
+    EXPECT_EQ (processor.getCurrentPresetName(), a.getFullPathName());
+    EXPECT_EQ (selector.getShownName(), "A");
+    EXPECT_EQ (selector.getCurrentPresetPath(), a.getFullPathName());
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].title, "Load Preset");
+    EXPECT_TRUE (messages[0].text.contains ("\"B\""));
+    EXPECT_EQ (menutest::describe (selector.getPresetMenu()), "Factory[A*,Preset 1],-,Open presets folder");
+
+    // With B listed again and then gone on disk, the next button goes to the next preset there.
+    setPlain (processor.echoMix, 0.5f);
+    makePreset ("Factory/B.qzp");
+    selector.rebuildMenu (false);
+    ASSERT_EQ (menutest::describe (selector.getPresetMenu()), "Factory[A*,B,Preset 1],-,Open presets folder");
+    ASSERT_TRUE (presets.getChildFile ("Factory/B.qzp").deleteFile());
+    Mouse (window->getNextButton()).click (5.0f, 5.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (mixOf() - 0.8f) < 1.0e-4f; }));
+    EXPECT_EQ (selector.getShownName(), "Preset 1");
     EXPECT_EQ (messages.size(), 1u);
 }
 

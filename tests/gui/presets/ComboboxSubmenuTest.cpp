@@ -301,3 +301,70 @@ TEST_F (PresetSelector, rendersTheCurrentName)
 
     selector.setLookAndFeel (nullptr);
 }
+
+TEST_F (PresetSelector, aFileGoneSinceTheMenuWasBuiltIsNeverStandInForAnother)
+{
+    enum class Action { choose, next, previous };
+
+    struct Case
+    {
+        const char* what;
+        const char* current;  // made current before the disk changes
+        const char* removed;  // deleted on disk after the menu was built
+        const char* added;    // created on disk after the menu was built
+        Action action;
+        int chosenId;         // the id in the menu as built (for choose)
+        const char* expected; // current afterwards ("" for none)
+        const char* shown;
+        bool missing;
+    };
+
+    const Case cases[] = {
+        { "a gone file",                    "A", "B", nullptr, Action::choose, 2, "A", "A", true },
+        { "a gone file before the current", "Preset 1", "B", nullptr, Action::choose, 2, "Preset 1", "Preset 1", true },
+        { "the current file itself gone",   "B", "B", nullptr, Action::choose, 2, "", "B", true },
+        { "a file added before the choice", "A", nullptr, "A2", Action::choose, 2, "B", "B", false },
+        { "next over a gone file",          "A", "B", nullptr, Action::next, 0, "Preset 1", "Preset 1", false },
+        { "previous over a gone file",      "Preset 1", "B", nullptr, Action::previous, 0, "A", "A", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        quillet::test::clearMakerFolder();
+        const auto file = [this] (const char* name) { return root.getChildFile ("Factory/" + juce::String (name) + ".qzp"); };
+
+        for (auto name : { "A", "B", "Preset 1" })
+            preset ("Factory/" + juce::String (name) + ".qzp");
+
+        juce::StringArray missing;
+        selector.onPresetMissing = [&missing] (const juce::String& path) { missing.add (path); };
+        selector.setPreset (file (c.current).getFullPathName(), true);
+        drainMessages();
+        changes.count = 0;
+
+        if (c.removed != nullptr)
+            ASSERT_TRUE (file (c.removed).deleteFile());
+
+        if (c.added != nullptr)
+            preset ("Factory/" + juce::String (c.added) + ".qzp");
+
+        if (c.action == Action::choose)
+            selector.selectItem (c.chosenId);
+        else
+            c.action == Action::next ? selector.selectNext() : selector.selectPrevious();
+
+        drainMessages();
+        EXPECT_EQ (selector.getCurrentPresetPath(), *c.expected == 0 ? juce::String() : file (c.expected).getFullPathName());
+        EXPECT_EQ (selector.getShownName(), c.shown);
+        EXPECT_EQ (changes.count, c.missing ? 0 : 1);
+        EXPECT_EQ (missing, c.missing ? juce::StringArray (file (c.removed).getFullPathName()) : juce::StringArray());
+
+        // The menu shows the disk as it is now, ticking only the current file.
+        const auto menu = describe (selector.getPresetMenu());
+        EXPECT_EQ (c.removed != nullptr && menu.contains (juce::String (c.removed) + ":"), false) << menu;
+        EXPECT_EQ (menu.contains ("*"), *c.expected != 0) << menu;
+    }
+
+    selector.onPresetMissing = nullptr;
+}
