@@ -1,6 +1,6 @@
 // The settings side panel of the editor on a real display: every page change, into each submenu
-// and back, reaches the screen whole through JUCE's own repaints. Runs under Xvfb only; without
-// a display the tests skip.
+// and back, reaches the screen whole through JUCE's own repaints, and closing the panel hands
+// the keyboard focus to the options button. Runs under Xvfb only; without a display the tests skip.
 
 #include "editor/EditorTestSupport.h"
 #include "gui/GuiRenderHelpers.h"
@@ -112,4 +112,42 @@ TEST_F (SettingsPanelDisplay, everyPageChangeReachesTheScreenWhole)
     }
 
     visitSubmenus ({});
+}
+
+TEST_F (SettingsPanelDisplay, closingHandsTheKeyboardFocusToTheOptionsButton)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void (vornel::SettingsSidePanel&)> close;
+    };
+
+    const Case cases[] = {
+        { "close button", [] (vornel::SettingsSidePanel& p) { p.getCloseButton().triggerClick(); } },
+        { "escape", [] (vornel::SettingsSidePanel& p) { p.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+        { "click beside the card", [] (vornel::SettingsSidePanel& p) { editortest::Mouse (p).click (60.0f, 200.0f); } },
+        { "an item that closes the panel", [this] (vornel::SettingsSidePanel& p)
+          {
+              for (int i = 0; i < p.getNumRows(); ++i)
+                  if (p.getRow (i)->getButtonText() == SettingsMenu::clipboardText)
+                      p.getRow (i)->triggerClick();
+
+              ASSERT_TRUE (editortest::pumpUntil ([&] { return panel() != nullptr && panel()->getPath().size() == 1; }));
+              panel()->getRow (0)->triggerClick();   // copies the state: the panel closes first
+          } },
+    };
+
+    auto& options = window.getOptionsButton();
+
+    for (const auto& c : cases)
+    {
+        openPanel();
+        ASSERT_FALSE (options.hasKeyboardFocus (false)) << c.how;
+
+        c.close (*panel());
+        ASSERT_TRUE (editortest::pumpUntil ([&] { return panel() == nullptr; })) << c.how;
+
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &options) << c.how;
+        EXPECT_TRUE (editor.getPeer()->isFocused()) << c.how;
+    }
 }
