@@ -20,7 +20,7 @@ void QuilletPluginWindow::buildLinksButton()
     linksButton.onClick = [this] { showLinksMenu(); };
     addAndMakeVisible (linksButton);
 
-    linksMenu = quillet::linksmenu::build (logo.get());
+    linksMenu = quillet::linksmenu::build();
 }
 
 void QuilletPluginWindow::showLinksMenu()
