@@ -25,7 +25,16 @@ TapCountControl::ValueSlider::ValueSlider()
     valueEditor.onEditorShow = [this]
     {
         if (auto* editor = valueEditor.getCurrentTextEditor())
+        {
             editor->setInputRestrictions (2, "0123456789");
+
+            // The label's justification reaches only its own painting. The editor keeps 2 px
+            // clear right of its text, so as much on the left puts the digits in the middle,
+            // where the count stood.
+            editor->setBorder ({});
+            editor->setIndents (2, 0);
+            editor->setJustification (juce::Justification::centred);
+        }
     };
     valueEditor.onTextChange = [this]
     {

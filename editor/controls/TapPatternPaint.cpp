@@ -146,8 +146,8 @@ void TapPattern::paintTap (juce::Graphics& g, const Layout& layout, const quille
 
     if (numberSpacing == 1 || i == 0 || (i + 1) % numberSpacing == 0)
     {
-        // Height only: after a side mark the numbers keep its bold face.
-        g.setFont (11.0f);
+        // A font of its own: the context still holds the bold face of the side mark drawn last.
+        g.setFont (juce::Font (11.0f));
         g.setColour (white.withAlpha (inRange ? 0.65f : 0.15f));
         g.drawText (juce::String (i + 1),
                     juce::Rectangle<int> (juce::roundToInt (x + bw / 2.0f) - 12, getHeight() - 20, 24, 18),

@@ -45,10 +45,10 @@ juce::StringArray getAddresses()
     return addresses;
 }
 
-juce::PopupMenu build (const juce::Drawable* logo)
+juce::PopupMenu build()
 {
     juce::PopupMenu menu;
-    menu.addItem (makeItem (siteText, siteAddress, logo != nullptr ? logo->createCopy() : nullptr));
+    menu.addItem (makeItem (siteText, siteAddress, menuicons::logo()));
     menu.addSeparator();
 
     for (const auto& link : socialLinks)

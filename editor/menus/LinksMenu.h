@@ -11,8 +11,8 @@ extern const char* const siteText;
 /** The addresses the items open, in item order (separator skipped). */
 juce::StringArray getAddresses();
 
-/** Builds the menu: the web site with the logo (a copy of it is taken; may be null), a
-    separator and the five social pages, each with its icon. Each item's own action opens its
-    address through the one safe launcher. Message thread; allocates. */
-juce::PopupMenu build (const juce::Drawable* logo);
+/** Builds the menu: the web site with the logo, a separator and the five social pages, each
+    with its icon drawn from its own art in the menus' dark grey. Each item's own action opens
+    its address through the one safe launcher. Message thread; allocates. */
+juce::PopupMenu build();
 } // namespace quillet::linksmenu

@@ -27,6 +27,7 @@ std::unique_ptr<juce::Drawable> fromSvg (const char* data, int size)
     return drawable;
 }
 
+std::unique_ptr<juce::Drawable> logo()      { return QUILLET_MENU_ICON (logo); }
 std::unique_ptr<juce::Drawable> settings()  { return QUILLET_MENU_ICON (menu_settings); }
 std::unique_ptr<juce::Drawable> discord()   { return QUILLET_MENU_ICON (link_discord); }
 std::unique_ptr<juce::Drawable> instagram() { return QUILLET_MENU_ICON (link_instagram); }

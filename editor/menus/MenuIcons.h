@@ -9,6 +9,8 @@ namespace quillet::menuicons
     null for text that is not SVG. Message thread; allocates. */
 std::unique_ptr<juce::Drawable> fromSvg (const char* data, int size);
 
+/** The product logo, from its own art: the top bar's copy is recoloured for the dark bar. */
+std::unique_ptr<juce::Drawable> logo();
 std::unique_ptr<juce::Drawable> settings();
 std::unique_ptr<juce::Drawable> discord();
 std::unique_ptr<juce::Drawable> instagram();

@@ -142,6 +142,7 @@ public:
     /** The side panel's callbacks: the current menu, a row's behaviour and its close. */
     juce::PopupMenu getSettingsMenu();
     static vornel::SettingsSidePanel::Behaviour getSettingsItemBehaviour (const juce::StringArray& path, const juce::PopupMenu::Item& item);
+    /** Deletes the panel and hands the keyboard focus to the options button when it shows. */
     void closeSettingsPanel();
     /** The settings menu's toggles; noticesWereOn is the tick the menu showed. */
     void toggleNotifications (bool noticesWereOn);

@@ -20,7 +20,7 @@ void QuilletPluginWindow::buildLinksButton()
     linksButton.onClick = [this] { showLinksMenu(); };
     addAndMakeVisible (linksButton);
 
-    linksMenu = quillet::linksmenu::build (logo.get());
+    linksMenu = quillet::linksmenu::build();
 }
 
 void QuilletPluginWindow::showLinksMenu()
@@ -88,6 +88,11 @@ void QuilletPluginWindow::toggleSettingsPanel()
 void QuilletPluginWindow::closeSettingsPanel()
 {
     settingsPanel.reset();
+
+    // The panel held the keyboard focus; left alone, JUCE would pass it to the window's first
+    // focusable child, the invisible links button over the logo.
+    if (optionsButton.isShowing())
+        optionsButton.grabKeyboardFocus();
 }
 
 void QuilletPluginWindow::toggleNotifications (bool noticesWereOn)

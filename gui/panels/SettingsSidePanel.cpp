@@ -135,6 +135,10 @@ void SettingsSidePanel::rebuild (const juce::String& focusName)
     backButton.setVisible (! path.isEmpty());
     resized();
 
+    // The new rows repaint only their own areas; the title and the card that hugs them belong
+    // to the panel itself.
+    repaint();
+
     if (isShowing() && focusName.isNotEmpty())
     {
         for (const auto& row : rows)

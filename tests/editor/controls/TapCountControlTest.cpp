@@ -1,9 +1,12 @@
 // The tap-count control against the processor's parameters: steps, drags and typed values, the
-// pattern length that follows a whole pattern, locks, and the gestures a host records.
+// pattern length that follows a whole pattern, locks, the gestures a host records, and where the
+// value editor shows the digits.
 
 #include "editor/EditorTestSupport.h"
 
 #include "editor/controls/TapCountControl.h"
+#include "gui/GuiRenderHelpers.h"
+#include "support/HeadlessPeer.h"
 
 using editortest::Mouse;
 
@@ -227,4 +230,75 @@ TEST_F (TapCountControlTest, layoutPutsTheButtonsAtTheEnds)
     EXPECT_EQ (control.getValueField().getBounds(), juce::Rectangle<int> (22, 0, 46, 22));
     EXPECT_EQ (control.getName(), "tapCountControl");
     EXPECT_EQ (control.getValueField().getName(), "tapCountValue");
+}
+
+namespace
+{
+/** The middle of the bounding box of the bright pixels (text, or the editor's selected digits)
+    inside an area of a render. */
+juce::Point<float> middleOfBrightPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    juce::Rectangle<int> box;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getBrightness() > 0.4f)
+                box = box.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : box.getUnion ({ x, y, 1, 1 });
+
+    return box.toFloat().getCentre();
+}
+} // namespace
+
+TEST_F (TapCountControlTest, theValueEditorShowsItsDigitsCentredWhereTheCountStood)
+{
+    // In a window that takes the keyboard focus, so the editor shows its selection as a user sees it.
+    constexpr float scale = 3.0f;
+    quillet::test::HeadlessWindow window (200, 100);
+    window.addAndMakeVisible (control);
+    control.setLookAndFeel (processor->lookAndFeel.get());
+    auto& field = control.getValueField();
+
+    const auto render = [&]
+    {
+        // The caret blinks: left out of the picture.
+        if (auto* editor = field.getValueEditor().getCurrentTextEditor())
+            editor->setCaretVisible (false);
+
+        return guitest::renderComponent (control, scale, juce::Colour (0xff2c2c2d));
+    };
+
+    // Inside the field, clear of the control's outline at its top and bottom.
+    const auto inside = (field.getBounds().toFloat().reduced (0.0f, 2.0f) * scale).toNearestInt();
+
+    struct Case { int count; bool byReturn; };
+    for (const auto c : { Case { 64, true }, Case { 64, false }, Case { 7, true }, Case { 1, false } })
+    {
+        SCOPED_TRACE (juce::String (c.count) + (c.byReturn ? " by Return" : " by double click"));
+        setUp (c.count, c.count);
+        const auto stood = middleOfBrightPixels (render(), inside);
+
+        if (c.byReturn)
+            EXPECT_TRUE (field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        else
+            Mouse (field).doubleClick (23.0f, 11.0f);
+
+        auto* editor = field.getValueEditor().getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getText(), juce::String (c.count));
+        EXPECT_TRUE (editor->hasKeyboardFocus (false));
+
+        const auto editing = render();
+        const auto digits = middleOfBrightPixels (editing, inside);
+        EXPECT_NEAR (digits.x, stood.x, scale) << "digits at " << digits.toString() << ", count at " << stood.toString();
+        EXPECT_NEAR (digits.y, stood.y, scale) << "digits at " << digits.toString() << ", count at " << stood.toString();
+
+        if (c.count == 64 && c.byReturn)
+            EXPECT_TRUE (guitest::matchesReference (editing, "editor-tap-count-editing"));
+
+        field.getValueEditor().hideEditor (true);
+        EXPECT_EQ (count(), c.count) << "nothing typed, nothing changed";
+    }
+
+    control.setLookAndFeel (nullptr);
+    window.removeChildComponent (&control);
 }

@@ -1,19 +1,15 @@
-// The links menu: its items in order, each with an icon, each opening its address through the
-// one launcher.
+// The links menu: its items in order, each with an icon that shows on the light menu, each
+// opening its address through the one launcher.
 
 #include <gtest/gtest.h>
 
 #include "editor/menus/LinksMenu.h"
 #include "editor/menus/MenuTestSupport.h"
+#include "gui/look/VornelLookAndFeel.h"
 
 TEST (LinksMenu, ItemsOpenTheirAddressesThroughTheLauncher)
 {
-    juce::DrawablePath logo;
-    juce::Path square;
-    square.addRectangle (0.0f, 0.0f, 10.0f, 10.0f);
-    logo.setPath (square);
-
-    const auto menu = quillet::linksmenu::build (&logo);
+    const auto menu = quillet::linksmenu::build();
     EXPECT_EQ (menutest::describe (menu),
                juce::String (quillet::linksmenu::siteText) + ",-,Join our Discord server,Follow us on Instagram,"
                "Follow us on Bluesky,Follow us on Facebook,Watch us on Youtube");
@@ -38,4 +34,20 @@ TEST (LinksMenu, ItemsOpenTheirAddressesThroughTheLauncher)
 
     for (const auto& address : addresses)
         EXPECT_TRUE (vornel::ExternalLauncher::isSafeWebLink (address) && address.startsWith ("https://")) << address;
+}
+
+TEST (LinksMenu, EveryIconShowsInDarkGreyOnTheLightMenu)
+{
+    vornel::VornelLookAndFeel lf;
+    constexpr float scale = 2.0f;
+    const auto rendered = menutest::renderMenu (quillet::linksmenu::build(), lf, scale);
+    EXPECT_TRUE (guitest::matchesReference (rendered.image, "links-menu@2x"));
+
+    ASSERT_EQ (rendered.texts.size(), 6);
+    EXPECT_EQ (rendered.texts[0], quillet::linksmenu::siteText);
+
+    // The logo's ring and feather as well as each social mark: a fair share of their square
+    // (28 x 28 pixels here).
+    for (int i = 0; i < rendered.texts.size(); ++i)
+        EXPECT_GT (menutest::countDarkPixels (rendered.image, rendered.iconAreas[(size_t) i]), 100) << rendered.texts[i];
 }

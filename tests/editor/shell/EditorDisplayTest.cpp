@@ -3,33 +3,21 @@
 // hands the display over in QUILLET_WINDOW_DISPLAY); without a display the tests skip.
 
 #include "editor/EditorTestSupport.h"
-
-#include <X11/Xlib.h>
+#include "support/ScreenReader.h"
 
 using namespace editortest;
+using quillet::test::hasDisplay;
 
 namespace
 {
-    bool hasDisplay()
-    {
-        return std::getenv ("DISPLAY") != nullptr;
-    }
-
     int threadCount()
     {
         return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
     }
 
-    // Like a desktop host, the test keeps X errors from ending the process: without a window
-    // manager the server lacks some of the atoms that window code asks for.
-    int ignoreXError (Display*, XErrorEvent*) { return 0; }
-
     void showOnDesktop (QuilletEditor& editor)
     {
-        XSetErrorHandler (ignoreXError);
-        editor.addToDesktop (0);
-        editor.setVisible (true);
-        pumpUntil ([&] { return editor.isShowing(); }, 2000);
+        quillet::test::showOnDesktop (editor);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "editor/menus/MenuTestSupport.h"
 
 #include "editor/menus/SettingsMenu.h"
+#include "gui/look/VornelLookAndFeel.h"
 
 using namespace editortest;
 
@@ -53,6 +54,11 @@ TEST (PluginWindowMenus, LinksButtonLiesOverTheLogoAndName)
     EXPECT_EQ (window.getLinksButton().getBounds(), juce::Rectangle<int> (0, 0, 185, 46));
     EXPECT_TRUE (window.getLinksButton().isVisible());
     EXPECT_TRUE (menutest::describe (window.getLinksMenu()).contains ("Join our Discord server"));
+
+    // The site's logo shows on the light menu, unlike the light copy the top bar draws.
+    const auto rendered = menutest::renderMenu (window.getLinksMenu(), *f.processor->lookAndFeel, 1.0f);
+    ASSERT_FALSE (rendered.iconAreas.empty());
+    EXPECT_GT (menutest::countDarkPixels (rendered.image, rendered.iconAreas.front()), 25);
 }
 
 TEST (PluginWindowMenus, RandomizerMovesTheUnlockedEchoKnobsAndTheTickKeepsThem)
