@@ -125,6 +125,11 @@ void LfoWaveform::setLoopPoints (int start, int end)
 
 void LfoWaveform::readFromXml (const juce::XmlElement& xml, int lfoIndex)
 {
+    setRecord (recordFromXml (xml, lfoIndex));
+}
+
+LfoWaveform::Record LfoWaveform::recordFromXml (const juce::XmlElement& xml, int lfoIndex)
+{
     const auto prefix = attributePrefix (lfoIndex);
 
     Record r;
@@ -141,9 +146,7 @@ void LfoWaveform::readFromXml (const juce::XmlElement& xml, int lfoIndex)
 
     r.loopStart = quillet::statemigration::readInt (xml, prefix + "LoopStart", 0);
     r.loopEnd = quillet::statemigration::readInt (xml, prefix + "LoopEnd", lastPoint);
-
-    const juce::ScopedLock sl (writerLock);
-    publish (r);
+    return r;
 }
 
 //==============================================================================

@@ -70,6 +70,10 @@ public:
         as one change. A points list that is not exactly 128 numbers leaves a sine. */
     void readFromXml (const juce::XmlElement& xml, int lfoIndex);
 
+    /** The record readFromXml would publish, for a restore that reads everything before it
+        applies anything; setRecord publishes it. Any thread except the audio thread; allocates. */
+    static Record recordFromXml (const juce::XmlElement& xml, int lfoIndex);
+
     //==============================================================================
     // Readers on any thread except the audio thread: consistent copies. No allocation
     // except writeToXml.

@@ -9,6 +9,9 @@
 #include "params/VornelParameterFloat.h"
 #include "processor/VornelProcessor.h"
 
+#include <optional>
+#include <vector>
+
 namespace vornel { class VornelLookAndFeel; }
 
 /** The plug-in's audio processor: the one object every plug-in layer creates,
@@ -173,6 +176,29 @@ private:
 
     /** The value a state element's missing or non-finite attribute stands for. */
     float getStateFallback (const juce::AudioProcessorParameter& parameter) const;
+
+    /** What applying a state element sets, read, checked and converted ahead of time. */
+    struct PreparedState
+    {
+        struct Assignment
+        {
+            juce::AudioProcessorParameter* parameter;
+            float value;
+        };
+
+        std::vector<Assignment> parameters;                      // host order; skipped ones absent
+        std::optional<LfoWaveform::Record> waveforms[numLfos];   // absent: the waveform stays
+        std::optional<int> controlPage;                          // absent: the page stays
+    };
+
+    /** Every lookup, parse, migration and lock-list test of a restore, done before anything
+        is applied. Any non-audio thread, under the restore lock; allocates. */
+    PreparedState prepareState (const juce::XmlElement& element, bool asPreset) const;
+
+    /** Applies a prepared state with processing suspended and the callback lock held: the
+        engine reset and plain stores, so a block waits as little as it can. Any non-audio
+        thread, under the restore lock; allocates nothing of its own. */
+    void applyState (const PreparedState& state);
 
     void readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept;
     /** Audio thread: moves the three LFOs on through a block in which nothing modulates. */

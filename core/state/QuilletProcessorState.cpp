@@ -84,6 +84,56 @@ bool QuilletProcessor::setStateFromXml (const juce::XmlElement* element, bool as
     // later one would put back "suspended" for good.
     const juce::ScopedLock restoring (restoreLock);
 
+    applyState (prepareState (*element, asPreset));
+    return true;
+}
+
+QuilletProcessor::PreparedState QuilletProcessor::prepareState (const juce::XmlElement& element, bool asPreset) const
+{
+    PreparedState state;
+    state.parameters.reserve ((size_t) getParameters().size());
+
+    const auto legacyTime = migration::usesLegacyEchoTime (element,
+                                                           readValue (element, attributeName (*echoSync), getStateFallback (*echoSync)));
+    const auto destinationCount = migration::storedDestinationCount (element);
+    const auto locked = asPreset ? getLockedParameterNames() : juce::StringArray();
+
+    for (auto* p : getParameters())
+    {
+        const auto name = attributeName (*p);
+
+        if (asPreset && (p == dspBypass || locked.contains (p->getName (1024))))
+            continue;
+
+        auto value = readValue (element, name, getStateFallback (*p));
+
+        if (p == echoTime && legacyTime && element.hasAttribute (name))
+            value = migration::convertLegacyEchoTime (value, echoTime->getNormalisableRange());
+
+        value = juce::jlimit (0.0, 1.0, value);
+
+        if (destinationCount != migration::currentDestinationCount)
+            for (const auto& lfo : lfos)
+                if (p == lfo.destination)
+                    value = migration::convertDestination (value, destinationCount);
+
+        state.parameters.push_back ({ p, (float) value });
+    }
+
+    for (int k = 0; k < numLfos; ++k)
+        if (! (asPreset && locked.contains (lfos[k].amount->getName (1024))))
+            state.waveforms[k] = LfoWaveform::recordFromXml (element, k);
+
+    if (! asPreset)
+        state.controlPage = juce::jlimit (0, 3, migration::readInt (element, "ControlPage", 0));
+
+    return state;
+}
+
+void QuilletProcessor::applyState (const PreparedState& state)
+{
+    // Blocks that come while processing is suspended come out silent (VST3) or dry (CLAP),
+    // so nothing here reads text or allocates.
     const auto wasSuspended = isSuspended();
     suspendProcessing (true);
 
@@ -92,48 +142,18 @@ bool QuilletProcessor::setStateFromXml (const juce::XmlElement* element, bool as
 
         resetEngine();
 
-        const auto legacyTime = migration::usesLegacyEchoTime (*element,
-                                                               readValue (*element, attributeName (*echoSync), getStateFallback (*echoSync)));
-        const auto destinationCount = migration::storedDestinationCount (*element);
-        const auto locked = asPreset ? getLockedParameterNames() : juce::StringArray();
-
-        std::array<bool, numLfos> amountLocked {};
+        for (const auto& assignment : state.parameters)
+            setNotifyingHost (*assignment.parameter, assignment.value);
 
         for (int k = 0; k < numLfos; ++k)
-            amountLocked[(size_t) k] = locked.contains (lfos[k].amount->getName (1024));
+            if (state.waveforms[k].has_value())
+                lfos[k].waveform.setRecord (*state.waveforms[k]);
 
-        for (auto* p : getParameters())
-        {
-            const auto name = attributeName (*p);
-
-            if (asPreset && (p == dspBypass || locked.contains (p->getName (1024))))
-                continue;
-
-            auto value = readValue (*element, name, getStateFallback (*p));
-
-            if (p == echoTime && legacyTime && element->hasAttribute (name))
-                value = migration::convertLegacyEchoTime (value, echoTime->getNormalisableRange());
-
-            value = juce::jlimit (0.0, 1.0, value);
-
-            if (destinationCount != migration::currentDestinationCount)
-                for (const auto& lfo : lfos)
-                    if (p == lfo.destination)
-                        value = migration::convertDestination (value, destinationCount);
-
-            setNotifyingHost (*p, (float) value);
-        }
-
-        for (int k = 0; k < numLfos; ++k)
-            if (! (asPreset && amountLocked[(size_t) k]))
-                lfos[k].waveform.readFromXml (*element, k);
-
-        if (! asPreset)
-            controlPage.store (juce::jlimit (0, 3, migration::readInt (*element, "ControlPage", 0)));
+        if (state.controlPage.has_value())
+            controlPage.store (*state.controlPage);
     }
 
     suspendProcessing (wasSuspended);
-    return true;
 }
 
 //==============================================================================
