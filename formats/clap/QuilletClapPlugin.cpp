@@ -42,15 +42,17 @@ QuilletClapPlugin::~QuilletClapPlugin()
     if (active)
         deactivate();
 
-    // The editor goes before the processor it shows.
+    // The editor goes before the processor it shows, the map before the parameters it points at.
     editorHost.reset();
 
     if (processor != nullptr)
     {
         processor->removeListener (this);
         processor->setPlayHead (nullptr);
-        processor.reset();
     }
+
+    parameters.reset();
+    processor.reset();
 
     if (attachedToHostLoop)
         eventLoop->detach (&plugin);

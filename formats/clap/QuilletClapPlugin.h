@@ -114,7 +114,8 @@ private:
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_state_t* hostState = nullptr;
 
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // JUCE and its message loop, shared by the module's instances. What needs them (the
+    // editor, the parameter map, the processor) is released in the destructor's body.
     juce::SharedResourcePointer<ClapEventLoop> eventLoop;
 
     std::unique_ptr<juce::AudioProcessor> processor;
