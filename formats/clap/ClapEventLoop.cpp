@@ -10,12 +10,20 @@ namespace
 
 ClapEventLoop::ClapEventLoop()
 {
+    juceRuntime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+
+    messageThread = std::make_unique<ClapMessageThread>();
+    messageThread->start();
 }
 
 ClapEventLoop::~ClapEventLoop()
 {
+    // The loop stops while JUCE is still up, and leaves the message manager able to deliver:
+    // whoever keeps JUCE up after this (or brings it up again) gets its messages.
+    messageThread.reset();
     juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+    juceRuntime.reset();
 }
 
 bool ClapEventLoop::attach (const clap_plugin_t* plugin, const clap_host_t* host)

@@ -1,22 +1,26 @@
 #pragma once
 
 #include "ClapAbi.h"
+#include "ClapMessageThread.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 namespace quillet::clap
 {
-/** Runs JUCE's message loop for the module's instances.
+/** JUCE for the module's instances: its initialisation and its message loop.
+
+    Every instance holds it through a SharedResourcePointer, so JUCE comes up with the
+    first instance and goes down with the last, in the order the constructor and the
+    destructor give, whatever the order of the instance's members.
 
     A host that offers posix-fd-support (or at least timer-support) drives JUCE's
     file descriptors (its message queue, the X connection) from its own main thread,
     which then is JUCE's message thread, as the CLAP threading rules expect. Until such
-    a host attaches, and after the last one leaves, JUCE's own background message thread
+    a host attaches, and after the last one leaves, the module's own message thread
     serves the messages, as in JUCE's VST3 layer on Linux.
-    One per loaded module (held through a SharedResourcePointer); main thread only.
+    Main thread only.
 */
 class ClapEventLoop : private juce::LinuxEventLoopInternal::Listener
 {
@@ -47,7 +51,9 @@ private:
     void registerWithFirst();
     void becomeMessageThread();
 
-    juce::SharedResourcePointer<juce::MessageThread> messageThread;
+    // Created and destroyed in the constructor's and destructor's own order: JUCE first up, last down.
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceRuntime;
+    std::unique_ptr<ClapMessageThread> messageThread;
     std::vector<Client> clients;
     std::vector<int> registeredFds;
     clap_id timerId = CLAP_INVALID_ID;

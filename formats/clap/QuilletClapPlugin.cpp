@@ -8,6 +8,11 @@ namespace
 {
     // The plug-in's C entry points forward to the instance.
     QuilletClapPlugin& self (const clap_plugin_t* p) { return *QuilletClapPlugin::from (p); }
+
+    bool isUsableSampleRate (double rate) noexcept
+    {
+        return std::isfinite (rate) && rate > 0.0 && rate <= QuilletClapPlugin::maximumSampleRate;
+    }
 }
 
 thread_local bool QuilletClapPlugin::onAudioThread = false;
@@ -37,15 +42,17 @@ QuilletClapPlugin::~QuilletClapPlugin()
     if (active)
         deactivate();
 
-    // The editor goes before the processor it shows.
+    // The editor goes before the processor it shows, the map before the parameters it points at.
     editorHost.reset();
 
     if (processor != nullptr)
     {
         processor->removeListener (this);
         processor->setPlayHead (nullptr);
-        processor.reset();
     }
+
+    parameters.reset();
+    processor.reset();
 
     if (attachedToHostLoop)
         eventLoop->detach (&plugin);
@@ -88,13 +95,18 @@ bool QuilletClapPlugin::init()
 }
 
 //==============================================================================
-bool QuilletClapPlugin::activate (double rate, uint32_t, uint32_t maxFrames)
+bool QuilletClapPlugin::activate (double rate, uint32_t minFrames, uint32_t maxFrames)
 {
     if (processor == nullptr || active)
         return false;
 
-    sampleRate = (std::isfinite (rate) && rate > 0.0) ? rate : 44100.0;
-    maxBlock = (int) juce::jlimit (1u, 65536u, maxFrames > 0 ? maxFrames : 1024u);
+    // A rate or block range the plug-in cannot run at is refused, so that the host knows,
+    // rather than run at some other rate than the one it plays.
+    if (! isUsableSampleRate (rate) || minFrames < 1 || maxFrames < minFrames || maxFrames > maximumBlockFrames)
+        return false;
+
+    sampleRate = rate;
+    maxBlock = (int) juce::jmin (maxFrames, largestChunkFrames);
 
     work.setSize (2, maxBlock);
     midi.ensureSize (16);

@@ -32,8 +32,20 @@ public:
     //==============================================================================
     /** Main thread: creates the processor (allocates); false when it cannot. */
     bool init();
-    /** Main thread: prepares the processor and sizes the work buffer (allocates). */
+    /** Main thread: prepares the processor and sizes the work buffer (allocates). Refuses a
+        sample rate that is not a finite number in (0, maximumSampleRate], and a block range
+        outside 1 .. maximumBlockFrames or whose minimum exceeds its maximum. */
     bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
+
+    /** The highest rate accepted: eight times 192 kHz, above any rate an audio interface
+        runs, and well inside the rates at which the delay memory holds the engine's
+        farthest read. */
+    static constexpr double maximumSampleRate = 1536000.0;
+    /** The standard bounds a block to 1 .. INT32_MAX frames; the processor is prepared with an int. */
+    static constexpr uint32_t maximumBlockFrames = 0x7fffffff;
+    /** The longest piece handed to the processor; a longer block is served in pieces, so a
+        host announcing huge blocks costs no more than this work buffer. */
+    static constexpr uint32_t largestChunkFrames = 65536;
     /** Main thread: releases the processor's resources. */
     void deactivate();
     /** Audio thread; no allocation. */
@@ -102,7 +114,8 @@ private:
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_state_t* hostState = nullptr;
 
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // JUCE and its message loop, shared by the module's instances. What needs them (the
+    // editor, the parameter map, the processor) is released in the destructor's body.
     juce::SharedResourcePointer<ClapEventLoop> eventLoop;
 
     std::unique_ptr<juce::AudioProcessor> processor;

@@ -3,14 +3,36 @@
 #include "QuilletClapPlugin.h"
 
 #include "processor/QuilletProcessor.h"
+#include "state/StateBlock.h"
 
 namespace quillet::clap
 {
 namespace
 {
-    // The binary XML block the processor writes: a magic number, the text's length, the text.
+    // The binary XML block the processor writes: a magic number, the text's length, the text
+    // and a closing zero byte.
     constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-    constexpr int64_t maximumStateSize = 64 * 1024 * 1024;
+    constexpr int headerBytes = 8;
+
+    /** Reads exactly `size` bytes however the stream splits them; false when it ends first,
+        reports an error or claims more than it was asked for. */
+    bool readExactly (const clap_istream_t& stream, void* destination, int64_t size)
+    {
+        auto* data = static_cast<char*> (destination);
+
+        while (size > 0)
+        {
+            const auto got = stream.read (&stream, data, (uint64_t) size);
+
+            if (got <= 0 || got > size)
+                return false;
+
+            data += got;
+            size -= got;
+        }
+
+        return true;
+    }
 }
 
 bool QuilletClapPlugin::saveState (const clap_ostream_t* stream)
@@ -43,39 +65,25 @@ bool QuilletClapPlugin::loadState (const clap_istream_t* stream)
     if (processor == nullptr || stream == nullptr || stream->read == nullptr)
         return false;
 
-    juce::MemoryBlock block;
-    char chunk[8192];
+    // The header says how much follows: a block that is not ours, or longer than any state
+    // can be, is refused before its text is read, and nothing past the block is read at all,
+    // so a damaged or endless stream costs no more than one state's worth.
+    juce::uint8 header[headerBytes];
 
-    for (;;)
-    {
-        const auto got = stream->read (stream, chunk, sizeof (chunk));
-
-        if (got < 0 || got > (int64_t) sizeof (chunk))
-            return false;
-
-        if (got == 0)
-            break;
-
-        if ((int64_t) block.getSize() + got > maximumStateSize)
-            return false;
-
-        block.append (chunk, (size_t) got);
-    }
-
-    // The block must be whole: a stream that ends before the length its header gives is refused
-    // and the current settings stay.
-    if (block.getSize() < 8)
+    if (! readExactly (*stream, header, headerBytes) || juce::ByteOrder::littleEndianInt (header) != binaryXmlMagic)
         return false;
 
-    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    const auto textLength = (int64_t) juce::ByteOrder::littleEndianInt (header + 4);
 
-    if (juce::ByteOrder::littleEndianInt (bytes) != binaryXmlMagic)
+    if (textLength <= 0 || textLength > quillet::stateblock::maximumTextBytes)
         return false;
 
-    // The writer ends the text with a zero byte after the length it states.
-    const auto textLength = (juce::uint64) juce::ByteOrder::littleEndianInt (bytes + 4);
+    // The block must be whole, its closing zero included: a stream that ends before the
+    // length its header gives is refused and the current settings stay.
+    juce::MemoryBlock block ((size_t) (headerBytes + textLength + 1));
+    std::memcpy (block.getData(), header, headerBytes);
 
-    if (8 + textLength + 1 > block.getSize())
+    if (! readExactly (*stream, static_cast<char*> (block.getData()) + headerBytes, textLength + 1))
         return false;
 
     // The restore sets every parameter; the host rescans them at once instead of hearing each.

@@ -3,95 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include "ClapHostLoop.h"
 #include "ClapTestSupport.h"
-
-#include <X11/Xlib.h>
-#include <poll.h>
+#include "ClapX11HostWindow.h"
 
 namespace quillet::claptest
 {
 namespace
 {
-    /** The host's main loop: serves the descriptors the plug-in registered for a while. */
+    /** The host's main loop for a while. */
     void runHostLoop (ClapTestHost& clap, int milliseconds)
     {
-        const auto* fdSupport = clap.extension<clap_plugin_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
         while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (clap.registeredFds.empty())
-            {
-                juce::Thread::sleep (5);   // the plug-in's own message thread does the work
-                continue;
-            }
-
-            std::vector<pollfd> fds;
-
-            for (auto fd : clap.registeredFds)
-                fds.push_back ({ fd, POLLIN, 0 });
-
-            if (::poll (fds.data(), (nfds_t) fds.size(), 5) <= 0)
-                continue;
-
-            for (const auto& p : fds)
-                if ((p.revents & POLLIN) != 0)
-                    fdSupport->on_fd (clap.plugin, p.fd, CLAP_POSIX_FD_READ);
-        }
-    }
-
-    // Like a desktop host, this one keeps X errors from ending the process: a plug-in's window
-    // code may ask a server without a window manager for atoms it does not have.
-    int xErrors = 0;
-    int countXError (Display*, XErrorEvent*) { ++xErrors; return 0; }
-
-    unsigned int childCount (Display* display, Window window)
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-
-        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
-            return 0;
-
-        if (children != nullptr)
-            XFree (children);
-
-        return count;
+            serveHostLoopOnce (clap);
     }
 }
-
-/** The host's own top-level X window on the display the test runs under. */
-struct HostWindow
-{
-    explicit HostWindow (const char* displayName)
-        : display (XOpenDisplay (displayName))
-    {
-        if (display == nullptr)
-            return;
-
-        previousHandler = XSetErrorHandler (countXError);
-        const auto screen = DefaultScreen (display);
-        window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 800, 700, 0,
-                                      BlackPixel (display, screen), WhitePixel (display, screen));
-        XMapWindow (display, window);
-        XSync (display, False);
-    }
-
-    ~HostWindow()
-    {
-        if (display == nullptr)
-            return;
-
-        XDestroyWindow (display, window);
-        XCloseDisplay (display);
-        XSetErrorHandler (previousHandler);
-    }
-
-    Display* display = nullptr;
-    Window window = 0;
-    XErrorHandler previousHandler = nullptr;
-};
 
 class ClapGuiDisplay : public testing::TestWithParam<bool> {};
 

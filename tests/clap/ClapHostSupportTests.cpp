@@ -3,6 +3,7 @@
 #include "ClapTestSupport.h"
 
 #include <cstring>
+#include <limits>
 
 namespace quillet::claptest
 {
@@ -97,6 +98,67 @@ TEST (ClapInstance, ReportsNoLatencyAndTheVst3ModulesTail)
     const auto seconds = vst3->getTailLengthSeconds();
     ASSERT_GT (seconds, 0.0);
     EXPECT_EQ (tail->get (clap.plugin), (uint32_t) std::ceil (seconds * rate));
+}
+
+TEST (ClapInstance, ActivationRefusesRatesAndBlockRangesItCannotRunAt)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+
+    struct Case { double rate; uint32_t minFrames, maxFrames; bool accepted; };
+    const Case cases[] {
+        { 48000.0, 1, 512, true },
+        { 192000.0, 64, 64, true },
+        { 44100.0, 1, 1, true },
+        { 96000.0, 32, 0x7fffffffu, true },          // the most the standard allows, served in pieces
+        { 0.0, 1, 512, false },
+        { -48000.0, 1, 512, false },
+        { nan, 1, 512, false },
+        { inf, 1, 512, false },
+        { -inf, 1, 512, false },
+        { 1.0e12, 1, 512, false },                   // past any rate the delay memory can hold
+        { 1536000.0 * 1.001, 1, 512, false },
+        { 48000.0, 0, 512, false },
+        { 48000.0, 1, 0, false },
+        { 48000.0, 0, 0, false },
+        { 48000.0, 512, 256, false },                // a range whose least exceeds its most
+        { 48000.0, 1, 0x80000000u, false },
+        { 48000.0, 1, 0xffffffffu, false },
+    };
+
+    ClapTestHost clap (builtModule());
+    ASSERT_TRUE (clap.create());
+    const auto* plugin = clap.plugin;
+    const auto* tail = clap.extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
+
+    // The tail in seconds, from a plain activation: accepted rates must report it at their own rate.
+    ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, 512));
+    const auto tailSeconds = tail->get (plugin) / 48000.0;
+    plugin->deactivate (plugin);
+    ASSERT_GT (tailSeconds, 0.0);
+
+    juce::AudioBuffer<float> in (2, 256), out (2, 256);
+    in.clear();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "rate " << c.rate << ", frames " << c.minFrames << " .. " << c.maxFrames);
+        ASSERT_EQ (plugin->activate (plugin, c.rate, c.minFrames, c.maxFrames), c.accepted);
+
+        if (! c.accepted)
+        {
+            EXPECT_FALSE (plugin->start_processing (plugin)) << "still inactive";
+            EXPECT_EQ (clap.process (in, out, 0, 64), CLAP_PROCESS_ERROR);
+            continue;
+        }
+
+        EXPECT_NEAR (tail->get (plugin), tailSeconds * c.rate, 1.0 + c.rate / 48000.0) << "the host's rate, not another";
+        ASSERT_TRUE (plugin->start_processing (plugin));
+        const auto frames = (int) std::min<uint32_t> (c.maxFrames, 256);
+        EXPECT_EQ (clap.process (in, out, 0, frames), CLAP_PROCESS_CONTINUE);
+        plugin->stop_processing (plugin);
+        plugin->deactivate (plugin);
+    }
 }
 
 TEST (ClapInstance, OfflineRenderingIsAccepted)

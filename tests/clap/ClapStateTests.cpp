@@ -6,16 +6,6 @@ namespace quillet::claptest
 {
 namespace
 {
-    std::vector<std::string> textsOf (const ClapTestHost& clap)
-    {
-        std::vector<std::string> texts;
-
-        for (const auto& p : clap.listParams())
-            texts.push_back (p.name + "=" + clap.valueToText (p.id, clap.getValue (p.id)));
-
-        return texts;
-    }
-
     std::vector<std::string> textsOf (const quillet::host::PluginHost& vst3, size_t count)
     {
         std::vector<std::string> texts;

@@ -31,6 +31,17 @@ inline std::unique_ptr<quillet::host::PluginHost> loadVst3()
     return host;
 }
 
+/** Every parameter of a CLAP instance as "name=text", in the host's order. */
+inline std::vector<std::string> textsOf (const ClapTestHost& clap)
+{
+    std::vector<std::string> texts;
+
+    for (const auto& p : clap.listParams())
+        texts.push_back (p.name + "=" + clap.valueToText (p.id, clap.getValue (p.id)));
+
+    return texts;
+}
+
 /** A setting given the same way to both formats: as text through the parameter's own parser,
     or as a normalised value. */
 struct Setting

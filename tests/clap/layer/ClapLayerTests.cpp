@@ -4,38 +4,15 @@
 // gtest first: the layer's header brings X11's macros (None, Bool), which clash with it.
 #include <gtest/gtest.h>
 
-#include "../ClapTestHost.h"
+#include "ClapLayerSupport.h"
 
-#include "formats/clap/QuilletClapPlugin.h"
 #include "editor/lfo/LfoWaveformBinding.h"
 #include "processor/QuilletProcessor.h"
-
-extern "C" const clap_plugin_entry_t clap_entry;
 
 namespace quillet::claptest
 {
 namespace
 {
-    ClapModule& linkedModule()
-    {
-        static ClapModule module (clap_entry);
-        return module;
-    }
-
-    juce::AudioProcessor& processorOf (const ClapTestHost& host)
-    {
-        return *quillet::clap::QuilletClapPlugin::from (host.plugin)->getProcessor();
-    }
-
-    juce::AudioProcessorParameter& parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
-    {
-        for (auto* p : processor.getParameters())
-            if (p->getName (1024) == name)
-                return *p;
-
-        throw std::runtime_error ("no parameter " + name.toStdString());
-    }
-
     /** A free echo loud enough to hear at once, with feedback. */
     void setUpAudibleEcho (ClapTestHost& clap)
     {
@@ -44,14 +21,6 @@ namespace
         settings.addParamValue (clap.idOf ("Echo Mix"), 0.8);
         settings.addParamValue (clap.idOf ("Echo Tail"), 0.6);
         clap.flushValues (settings);
-    }
-
-    /** A move of the window's: one gesture around a value the host is told of. */
-    void moveAsTheWindowDoes (juce::AudioProcessorParameter& p, float value)
-    {
-        p.beginChangeGesture();
-        p.setValueNotifyingHost (value);
-        p.endChangeGesture();
     }
 }
 
