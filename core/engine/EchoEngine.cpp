@@ -3,9 +3,11 @@
 // sample-by-sample road (EchoSampleRoad.cpp) or, while the controls stand still, through
 // a staged run (EchoStagedRun.cpp).
 
+#include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
 
 EchoEngine::EchoEngine() = default;
+EchoEngine::~EchoEngine() = default;
 
 //==============================================================================
 double EchoEngine::getReach (const quillet::EngineParameters& snapshot, double rate)
@@ -60,6 +62,9 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
         panSideRamps[i].reset (controlLength);
     }
 
+    if (blockRun == nullptr)
+        blockRun = std::make_unique<BlockRun>();
+
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
     duckRelease = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.2)));
 
@@ -104,6 +109,7 @@ void EchoEngine::reset()
     timeCrossfade.setCurrentAndTargetValue (0.0f);
     std::fill (std::begin (levelCache), std::end (levelCache), 0.0f);
     normTapCount = -1;
+    appliedTapCount = -1;
     activeTaps = 0;
     soundingTaps = 0;
     std::fill (std::begin (panFlipCopy), std::end (panFlipCopy), false);
@@ -215,13 +221,23 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     call.n = n;
     call.modulated = timeModulationBase > 0.0f;
 
-    float levelTargets[maxTaps];
-
-    for (int i = 0; i < maxTaps; ++i)
-        levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
-
     // The first call after a reset jumps every ramp to its value; later calls glide.
     const auto jump = ! rampsReady;
+
+    // Level inputs as the last call gave them aim every ramp where it already points: the
+    // 64 clamps and targets are left out (a target set again to itself changes nothing).
+    const auto levelsChanged = jump || n != appliedTapCount
+                               || std::memcmp (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels)) != 0;
+    float levelTargets[maxTaps];
+
+    if (levelsChanged)
+    {
+        for (int i = 0; i < maxTaps; ++i)
+            levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
+
+        std::memcpy (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels));
+        appliedTapCount = n;
+    }
     const auto setRamp = [jump] (auto& ramp, float value)
     {
         if (jump)
@@ -266,12 +282,15 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
                                                : ((double) t != targetTime || lastTimeModulationBase > 0.0f));
         targetTime = (double) t;
 
-        for (int i = 0; i < maxTaps; ++i)
+        if (levelsChanged)
         {
-            tapLevelRamps[i].setTargetValue (levelTargets[i]);
+            for (int i = 0; i < maxTaps; ++i)
+            {
+                tapLevelRamps[i].setTargetValue (levelTargets[i]);
 
-            if (tapLevelRamps[i].isSmoothing())
-                movingLevels |= uint64_t { 1 } << i;
+                if (tapLevelRamps[i].isSmoothing())
+                    movingLevels |= uint64_t { 1 } << i;
+            }
         }
     }
 
