@@ -14,7 +14,7 @@ namespace
     constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
 
     /** Where a read left out of a pair points: zero frames either side. */
-    alignas (16) constexpr float silentFrames[8] {};
+    alignas (16) constexpr float zeroFrames[8] {};
 
     /** Read positions of four samples: clampPosition, lane by lane. */
     struct FourPositions
@@ -34,13 +34,14 @@ namespace
                  _mm_and_ps (inside, fraction) };
     }
 
-    /** Four reads' ring positions, and the lanes whose four frames lie in one page and in
-        readable memory: for those the read is the plain interpolation of the frames. */
+    /** Four reads' ring positions and what each lane is: its four frames in one page and in
+        readable memory (the plain interpolation of the frames), or wholly beyond the written
+        frames (silence). Other lanes take the sample-by-sample read. */
     struct FourReads
     {
         alignas (16) int at[4];
         __m128 fraction;
-        int plain;   // lane mask
+        int memory, silent, plain;   // lane masks; plain = memory | silent
     };
 
     inline void locateFour (FourReads& reads, const FourPositions& p, __m128i positions, __m128i written, __m128i ring) noexcept
@@ -56,7 +57,10 @@ namespace
         ok = _mm_and_si128 (ok, _mm_cmplt_epi32 (_mm_add_epi32 (p.whole, one), written));   // whole + 2 <= written
         ok = _mm_and_si128 (ok, _mm_cmpgt_epi32 (within, one));                             // 2 <= within
         ok = _mm_and_si128 (ok, _mm_cmplt_epi32 (within, _mm_set1_epi32 (pageMask)));      // within < last frame
-        reads.plain = _mm_movemask_ps (_mm_castsi128_ps (ok));
+        reads.memory = _mm_movemask_ps (_mm_castsi128_ps (ok));
+        // whole - 1 > written: silent whether the read has a fraction or not.
+        reads.silent = _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (_mm_sub_epi32 (p.whole, one), written)));
+        reads.plain = reads.memory | reads.silent;
     }
 
     /** Lanes 2h and 2h + 1 of v, each twice: one value per sample for both of its channels. */
@@ -74,8 +78,8 @@ namespace
         catmullRomStereo (a read without a fraction is its frame). */
     inline __m128 pairRead (const tamsel::DelayHistory<1>& delay, const FourReads& reads, int h) noexcept
     {
-        const auto* pa = ((reads.plain >> (2 * h)) & 1) != 0 ? delay.getFrame (reads.at[2 * h]) : silentFrames + 4;
-        const auto* pb = ((reads.plain >> (2 * h + 1)) & 1) != 0 ? delay.getFrame (reads.at[2 * h + 1]) : silentFrames + 4;
+        const auto* pa = ((reads.memory >> (2 * h)) & 1) != 0 ? delay.getFrame (reads.at[2 * h]) : zeroFrames + 4;
+        const auto* pb = ((reads.memory >> (2 * h + 1)) & 1) != 0 ? delay.getFrame (reads.at[2 * h + 1]) : zeroFrames + 4;
         const auto olderA = _mm_loadu_ps (pa - 4), newerA = _mm_loadu_ps (pa);
         const auto olderB = _mm_loadu_ps (pb - 4), newerB = _mm_loadu_ps (pb);
         const auto y3 = _mm_movelh_ps (olderA, olderB), y2 = _mm_movehl_ps (olderB, olderA);
@@ -171,6 +175,23 @@ void EchoEngine::runBlockTapStereo (int tap, float& meter) noexcept
                 plain &= newMirrorReads.plain | ~_mm_movemask_ps (_mm_and_ps (mirrorMask, crossMask));
             }
         }
+
+        // Every read silent: each sounding tap adds +0, which changes no sum.
+        auto silent = tapReads.silent | ~sounding;
+
+        if constexpr (crossfading)
+            silent &= newReads.silent | ~_mm_movemask_ps (crossMask);
+
+        if constexpr (mirrored)
+        {
+            silent &= mirrorReads.silent | ~_mm_movemask_ps (mirrorMask);
+
+            if constexpr (crossfading)
+                silent &= newMirrorReads.silent | ~_mm_movemask_ps (_mm_and_ps (mirrorMask, crossMask));
+        }
+
+        if ((silent & 15) == 15)
+            continue;
 
         if ((plain & 15) != 15)
         {

@@ -150,17 +150,28 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             run.silenceLimit[j] = c.crossfade == 0.0f && ! tapCountRamp.isSmoothing()
                                       ? echo::silenceLimit (call.n, c.timeFrames, c.tail, c.pendulum, c.timeFrames * c.tapCount * 0.25f)
                                       : BlockRun::noSilenceLimit;
+            // Only taps that sound somewhere in the run need their values. One that starts to
+            // sound keeps them from here on; before, it reads as silent.
+            for (auto bits = soundingTaps & ~run.sounding; bits != 0; bits &= bits - 1)
+            {
+                const auto i = __builtin_ctzll (bits);
+                run.varying |= uint64_t { 1 } << i;
+                std::fill (run.levels[i], run.levels[i] + j, 0.0f);
+                std::fill (run.sides[i], run.sides[i] + j, 0.0f);
+            }
+
             run.sounding |= soundingTaps;
 
             // A call's first sample refreshes every processed level: look for any that moved.
-            auto candidates = touched;
+            const auto steady = run.sounding & ~run.varying;
+            auto candidates = touched & steady;
 
             if (first)
-                for (int i = 0; i < maxTaps; ++i)
-                    if (levelCache[i] != run.firstLevels[i])
+                for (auto bits = steady; bits != 0; bits &= bits - 1)
+                    if (const auto i = __builtin_ctzll (bits); levelCache[i] != run.firstLevels[i])
                         candidates |= uint64_t { 1 } << i;
 
-            for (auto bits = candidates & ~run.varying; bits != 0; bits &= bits - 1)
+            for (auto bits = candidates; bits != 0; bits &= bits - 1)
             {
                 const auto i = __builtin_ctzll (bits);
 
@@ -186,10 +197,47 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             }
         }
 
+        prefetchBlockRun();
         writeBlockRun (call, pos);
         sumBlockRunTaps (call.stereo);
         finishBlockRun (call, pos);
         pos += length;
+    }
+}
+
+void EchoEngine::prefetchBlockRun() const noexcept
+{
+    // Taps read from far back in the line, each a stream through memory that moves with the
+    // echo time. Run one tap after another, each stream would start cold; asking for the lines
+    // of every stream first lets their misses overlap, while the writes run.
+    constexpr int maxLines = 48;   // per stream: a stream longer than this is moving fast, and the rest follows
+    const auto& run = *blockRun;
+    const auto last = run.length - 1;
+
+    const auto stream = [this, &run, last] (float firstDistance, float lastDistance)
+    {
+        const auto from = run.firstPosition - clampPosition (firstDistance).whole;
+        const auto to = run.firstPosition + last - clampPosition (lastDistance).whole;
+        const auto low = juce::jmin (from, to) - 2, high = juce::jmax (from, to) + 2;
+
+        for (int r = low, lines = 0; r <= high && lines < maxLines; r += 8, ++lines)
+        {
+            const auto at = r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r);
+
+            if (const auto* page = delay.getSlot (at >> pageShift))
+                echo::prefetchForRead (page + 2 * (at & pageMask));
+        }
+    };
+
+    for (auto bits = run.sounding; bits != 0; bits &= bits - 1)
+    {
+        const auto tap = __builtin_ctzll (bits);
+        const auto firstOffset = tapOffset (tap, run.swing[0]), lastOffset = tapOffset (tap, run.swing[last]);
+        stream (firstOffset * run.timeFrames[0], lastOffset * run.timeFrames[last]);
+
+        if (run.mirrored)
+            stream (tapDelay (tap, run.timeFrames[0], run.swing[0], run.tapCount[0], run.timeFrames[0] * run.tapCount[0] * 0.25f),
+                    tapDelay (tap, run.timeFrames[last], run.swing[last], run.tapCount[last], run.timeFrames[last] * run.tapCount[last] * 0.25f));
     }
 }
 

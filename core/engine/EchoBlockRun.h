@@ -5,8 +5,9 @@
 #include <climits>
 
 /** The controls of every sample of a block run, worked out before any audio is touched,
-    and the run's inputs and wet sums. Taps whose level or side moves during the run keep
-    them per sample; every other tap keeps the values it started the run with. */
+    and the run's inputs and wet sums. Taps that sound during the run and whose level or
+    side moves keep them per sample; every other tap that sounds keeps the values it started
+    the run with. */
 struct EchoEngine::BlockRun
 {
     static constexpr int capacity = 128;
@@ -23,7 +24,7 @@ struct EchoEngine::BlockRun
     alignas (16) float levels[maxTaps][capacity], sides[maxTaps][capacity];
     float firstLevels[maxTaps], firstSides[maxTaps];
 
-    uint64_t varying = 0;    // taps whose level or side moves within the run
+    uint64_t varying = 0;    // sounding taps with per-sample levels and sides
     uint64_t sounding = 0;   // taps that sound on some sample of the run
     int length = 0, firstPosition = 0;
     int endWritten = 0, endSilent = 0;

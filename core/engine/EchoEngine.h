@@ -186,6 +186,8 @@ private:
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
     /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
+    /** Asks for the cache lines that each sounding tap of a block run will read. */
+    void prefetchBlockRun() const noexcept;
     /** The feedback and writes of a block run, one sample at a time as the line grows. */
     void writeBlockRun (const CallState& call, int start) noexcept;
     /** Each tap that can sound over the run, in tap order. */
