@@ -4,6 +4,13 @@
 
 #include <climits>
 
+// Kernels four samples to a register on x86-64 processors that have AVX, chosen at run time.
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #define QUILLET_WIDE_KERNELS 1
+#else
+ #define QUILLET_WIDE_KERNELS 0
+#endif
+
 /** The controls of every sample of a block run, worked out before any audio is touched,
     and the run's inputs and wet sums. Taps that sound during the run and whose level or
     side moves keep them per sample; every other tap that sounds keeps the values it started

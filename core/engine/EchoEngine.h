@@ -178,9 +178,10 @@ public:
         sub-block of processBlock() in a call of its own. */
     void setStagedRuns (bool shouldUse) noexcept { stagedRuns = shouldUse; }
 
-private:
+    /** The per-sample controls and buffers of a block run; the engine's own (EchoBlockRun.h). */
     struct BlockRun;
 
+private:
     /** Whether the sub-block may join a block run: real time, the wet path fully on and
         staying on, every ramp given its first value. */
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
@@ -197,6 +198,12 @@ private:
     /** One tap over a stereo block run, a pair of samples per register where every read lies inside a page. */
     template <bool crossfading, bool mirrored>
     void runBlockTapStereo (int tap, float& meter) noexcept;
+    /** The same with four samples per register, on processors that have AVX. */
+    template <bool crossfading, bool mirrored>
+    void runBlockTapWide (int tap, float& meter) noexcept;
+    /** Samples of one tap taken as the sample-by-sample road reads them. */
+    void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
+    bool wideKernels = false;   // the processor has AVX: set by prepare()
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;
 

@@ -18,12 +18,12 @@ namespace
         std::vector<Call> calls;
 
     protected:
-        void processEngine (juce::AudioBuffer<float>& buffer, int start, const EchoEngine::SubBlock* subBlocks, int count) override
+        void processEngine (juce::AudioBuffer<float>& buffer, int start, const EchoEngine::SubBlock* blocks, int count) override
         {
-            for (int k = 0, pos = start; k < count; pos += subBlocks[k].length, ++k)
-                calls.push_back ({ pos, subBlocks[k].length, subBlocks[k].snapshot });
+            for (int k = 0, pos = start; k < count; pos += blocks[k].length, ++k)
+                calls.push_back ({ pos, blocks[k].length, blocks[k].snapshot });
 
-            QuilletProcessor::processEngine (buffer, start, subBlocks, count);
+            QuilletProcessor::processEngine (buffer, start, blocks, count);
         }
     };
 
