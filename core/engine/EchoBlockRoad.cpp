@@ -100,6 +100,8 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         run.firstPosition = writePosition;
         run.varying = 0;
         run.sounding = soundingTaps;
+        run.levelled = soundingTaps | nonZeroLevels;
+        normDeferred = true;
         run.crossfading = run.mirrored = false;
 
         for (int i = 0; i < maxTaps; ++i)
@@ -144,15 +146,16 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             run.onOff[j] = c.onOff;
             run.hold[j] = c.hold;
             run.toneCoefficient[j] = toneCoefficient;
-            run.levelNorm[j] = levelNorm;
             run.crossfading = run.crossfading || c.crossfade > 0.0f;
             run.mirrored = run.mirrored || (c.pendulum > 0.0f && c.tail > 0.0f);
             run.silenceLimit[j] = c.crossfade == 0.0f && ! tapCountRamp.isSmoothing()
                                       ? echo::silenceLimit (call.n, c.timeFrames, c.tail, c.pendulum, c.timeFrames * c.tapCount * 0.25f)
                                       : BlockRun::noSilenceLimit;
-            // Only taps that sound somewhere in the run need their values. One that starts to
-            // sound keeps them from here on; before, it reads as silent.
-            for (auto bits = soundingTaps & ~run.sounding; bits != 0; bits &= bits - 1)
+            // Only taps whose level is not 0 somewhere in the run need their values. One whose
+            // level leaves 0 keeps them from here on; before, its level was 0.
+            const auto levelled = soundingTaps | nonZeroLevels;
+
+            for (auto bits = levelled & ~run.levelled; bits != 0; bits &= bits - 1)
             {
                 const auto i = __builtin_ctzll (bits);
                 run.varying |= uint64_t { 1 } << i;
@@ -160,10 +163,11 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
                 std::fill (run.sides[i], run.sides[i] + j, 0.0f);
             }
 
+            run.levelled |= levelled;
             run.sounding |= soundingTaps;
 
             // A call's first sample refreshes every processed level: look for any that moved.
-            const auto steady = run.sounding & ~run.varying;
+            const auto steady = run.levelled & ~run.varying;
             auto candidates = touched & steady;
 
             if (first)
@@ -197,12 +201,53 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             }
         }
 
+        normDeferred = false;
+        normaliseBlockRun();
         prefetchBlockRun();
         writeBlockRun (call, pos);
         sumBlockRunTaps (call.stereo);
         finishBlockRun (call, pos);
         pos += length;
     }
+}
+
+void EchoEngine::normaliseBlockRun() noexcept
+{
+    // Per sample, the sum of the squared levels in tap order, as the sample-by-sample road
+    // adds them; taps whose level is 0 there add +0, which changes no bit. Four samples at a time.
+    auto& run = *blockRun;
+
+    for (int j = 0; j < run.length; j += 4)
+    {
+       #if defined (__SSE2__)
+        auto sum = _mm_setzero_ps();
+
+        for (auto bits = run.levelled; bits != 0; bits &= bits - 1)
+        {
+            const auto i = __builtin_ctzll (bits);
+            const auto level = ((run.varying >> i) & 1) != 0 ? _mm_load_ps (run.levels[i] + j) : _mm_set1_ps (run.firstLevels[i]);
+            sum = _mm_add_ps (sum, _mm_mul_ps (level, level));
+        }
+
+        _mm_store_ps (run.levelNorm + j, _mm_div_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_sqrt_ps (sum), _mm_set1_ps (1.0f))));
+       #else
+        for (int k = j; k < juce::jmin (j + 4, run.length); ++k)
+        {
+            float sum = 0.0f;
+
+            for (auto bits = run.levelled; bits != 0; bits &= bits - 1)
+            {
+                const auto i = __builtin_ctzll (bits);
+                const auto level = ((run.varying >> i) & 1) != 0 ? run.levels[i][k] : run.firstLevels[i];
+                sum += level * level;
+            }
+
+            run.levelNorm[k] = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
+        }
+       #endif
+    }
+
+    levelNorm = run.levelNorm[run.length - 1];
 }
 
 void EchoEngine::prefetchBlockRun() const noexcept

@@ -12,9 +12,9 @@
 #endif
 
 /** The controls of every sample of a block run, worked out before any audio is touched,
-    and the run's inputs and wet sums. Taps that sound during the run and whose level or
-    side moves keep them per sample; every other tap that sounds keeps the values it started
-    the run with. */
+    and the run's inputs and wet sums. Taps whose level is not 0 somewhere in the run and
+    whose level or side moves keep them per sample; the others among them keep the values
+    they started the run with. */
 struct EchoEngine::BlockRun
 {
     static constexpr int capacity = 128;
@@ -31,8 +31,9 @@ struct EchoEngine::BlockRun
     alignas (16) float levels[maxTaps][capacity], sides[maxTaps][capacity];
     float firstLevels[maxTaps], firstSides[maxTaps];
 
-    uint64_t varying = 0;    // sounding taps with per-sample levels and sides
+    uint64_t varying = 0;    // taps with per-sample levels and sides
     uint64_t sounding = 0;   // taps that sound on some sample of the run
+    uint64_t levelled = 0;   // taps whose level is not 0 on some sample: every other tap's is 0 throughout
     int length = 0, firstPosition = 0;
     int endWritten = 0, endSilent = 0;
     bool crossfading = false, mirrored = false;

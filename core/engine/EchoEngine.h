@@ -187,6 +187,8 @@ private:
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
     /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
+    /** The loudness normalisation of every sample of a block run, from its levels. */
+    void normaliseBlockRun() noexcept;
     /** Asks for the cache lines that each sounding tap of a block run will read. */
     void prefetchBlockRun() const noexcept;
     /** The feedback and writes of a block run, one sample at a time as the line grows. */
@@ -236,6 +238,7 @@ private:
     uint64_t activeTaps = 0;
     uint64_t soundingTaps = 0;   // processed taps whose cached level is above 1e-5
     uint64_t nonZeroLevels = 0;  // processed taps whose cached level is not 0
+    bool normDeferred = false;   // a block run's controls: levelNorm is worked out after them
     uint64_t movingLevels = 0, movingPans = 0;   // level and pan ramps counting down
     bool panFlipCopy[maxTaps] {};
     bool panRampsMoving = false;

@@ -99,15 +99,20 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
         if (changed || call.n != normTapCount)
         {
             // Taps whose level is 0 add nothing to the sum: adding their +0 changes no bit.
-            float sum = 0.0f;
-
-            for (auto levels = nonZero; levels != 0; levels &= levels - 1)
+            // A block run works the sums out afterwards, several samples at a time.
+            if (! normDeferred)
             {
-                const auto i = __builtin_ctzll (levels);
-                sum += levelCache[i] * levelCache[i];
+                float sum = 0.0f;
+
+                for (auto levels = nonZero; levels != 0; levels &= levels - 1)
+                {
+                    const auto i = __builtin_ctzll (levels);
+                    sum += levelCache[i] * levelCache[i];
+                }
+
+                levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
             }
 
-            levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
             normTapCount = call.n;
         }
 
