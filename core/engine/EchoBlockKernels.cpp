@@ -352,6 +352,8 @@ QUILLET_WIDE void EchoEngine::runBlockTapWide (int tap, float& meter) noexcept
     // As runBlockTapStereo, four samples per register: the same operations lane by lane.
     auto& run = *blockRun;
     const auto varying = ((run.varying >> tap) & 1) != 0;
+    // A meter already at the most this tap can show in the run cannot rise: its test is left out.
+    const auto meterFull = ! varying && meter >= run.firstLevels[tap] * run.loudestNorm;
     const auto one = _mm256_set1_ps (1.0f), half = _mm256_set1_ps (0.5f), floor = _mm256_set1_ps (echo::meterFloor);
     const auto signBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
     const auto rightLanes = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, -1, 0, -1, 0, -1));
@@ -399,13 +401,6 @@ QUILLET_WIDE void EchoEngine::runBlockTapWide (int tap, float& meter) noexcept
         const auto swapped = _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1));
         const auto mid = _mm256_mul_ps (_mm256_add_ps (read, swapped), half);
         const auto g = spread (_mm_load_ps (run.pingPong + j));
-        // The meter reads the mid signal with ping-pong at 0.5 or more, else the louder side.
-        const auto meterMid = _mm256_movemask_ps (_mm256_cmp_ps (g, half, _CMP_GE_OQ));
-        const auto midMagnitude = _mm256_and_ps (mid, signBits);
-        const auto sideMagnitude = _mm256_max_ps (_mm256_and_ps (read, signBits), _mm256_and_ps (swapped, signBits));
-        const auto magnitude = meterMid == 0xff ? midMagnitude
-                             : meterMid == 0 ? sideMagnitude
-                                             : selectWide (_mm256_cmp_ps (g, half, _CMP_GE_OQ), midMagnitude, sideMagnitude);
         const auto side = spread (varying ? _mm_load_ps (run.sides[tap] + j) : _mm_set1_ps (run.firstSides[tap]));
         const auto sideWeights = selectWide (rightLanes, side, _mm256_sub_ps (one, side));
         const auto level = spread (s.level);
@@ -416,6 +411,16 @@ QUILLET_WIDE void EchoEngine::runBlockTapWide (int tap, float& meter) noexcept
         auto* wet = run.wet + 2 * j;
         _mm256_storeu_ps (wet, _mm256_add_ps (_mm256_loadu_ps (wet), weighted));
 
+        if (meterFull)
+            continue;
+
+        // The meter reads the mid signal with ping-pong at 0.5 or more, else the louder side.
+        const auto meterMid = _mm256_movemask_ps (_mm256_cmp_ps (g, half, _CMP_GE_OQ));
+        const auto midMagnitude = _mm256_and_ps (mid, signBits);
+        const auto sideMagnitude = _mm256_max_ps (_mm256_and_ps (read, signBits), _mm256_and_ps (swapped, signBits));
+        const auto magnitude = meterMid == 0xff ? midMagnitude
+                             : meterMid == 0 ? sideMagnitude
+                                             : selectWide (_mm256_cmp_ps (g, half, _CMP_GE_OQ), midMagnitude, sideMagnitude);
         const auto loud = _mm256_and_ps (_mm256_cmp_ps (magnitude, floor, _CMP_GT_OQ), sounds);
         loudest = _mm256_max_ps (loudest, _mm256_and_ps (loud, _mm256_mul_ps (level, spread (_mm_load_ps (run.levelNorm + j)))));
     }

@@ -216,8 +216,10 @@ void EchoEngine::normaliseBlockRun() noexcept
     // Per sample, the sum of the squared levels in tap order, as the sample-by-sample road
     // adds them; taps whose level is 0 there add +0, which changes no bit. Four samples at a time.
     auto& run = *blockRun;
+    // With no level moving, every sample has the first one's sum.
+    const auto length = run.varying == 0 ? juce::jmin (run.length, 1) : run.length;
 
-    for (int j = 0; j < run.length; j += 4)
+    for (int j = 0; j < length; j += 4)
     {
        #if defined (__SSE2__)
         auto sum = _mm_setzero_ps();
@@ -231,7 +233,7 @@ void EchoEngine::normaliseBlockRun() noexcept
 
         _mm_store_ps (run.levelNorm + j, _mm_div_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_sqrt_ps (sum), _mm_set1_ps (1.0f))));
        #else
-        for (int k = j; k < juce::jmin (j + 4, run.length); ++k)
+        for (int k = j; k < juce::jmin (j + 4, length); ++k)
         {
             float sum = 0.0f;
 
@@ -247,7 +249,11 @@ void EchoEngine::normaliseBlockRun() noexcept
        #endif
     }
 
+    if (length < run.length)
+        std::fill (run.levelNorm + 1, run.levelNorm + run.length, run.levelNorm[0]);
+
     levelNorm = run.levelNorm[run.length - 1];
+    run.loudestNorm = *std::max_element (run.levelNorm, run.levelNorm + run.length);
 }
 
 void EchoEngine::prefetchBlockRun() const noexcept

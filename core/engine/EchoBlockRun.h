@@ -34,6 +34,7 @@ struct EchoEngine::BlockRun
     uint64_t varying = 0;    // taps with per-sample levels and sides
     uint64_t sounding = 0;   // taps that sound on some sample of the run
     uint64_t levelled = 0;   // taps whose level is not 0 on some sample: every other tap's is 0 throughout
+    float loudestNorm = 1.0f;   // the largest levelNorm of the run
     int length = 0, firstPosition = 0;
     int endWritten = 0, endSilent = 0;
     bool crossfading = false, mirrored = false;
