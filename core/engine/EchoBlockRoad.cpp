@@ -107,7 +107,7 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         for (int i = 0; i < maxTaps; ++i)
         {
             run.firstLevels[i] = levelCache[i];
-            run.firstSides[i] = panSideRamps[i].getCurrentValue();
+            run.firstSides[i] = panSideRamps.getCurrentValue (i);
         }
 
         for (int j = 0; j < length; ++j)
@@ -179,7 +179,7 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             {
                 const auto i = __builtin_ctzll (bits);
 
-                if (levelCache[i] != run.firstLevels[i] || panSideRamps[i].getCurrentValue() != run.firstSides[i])
+                if (levelCache[i] != run.firstLevels[i] || panSideRamps.getCurrentValue (i) != run.firstSides[i])
                 {
                     run.varying |= uint64_t { 1 } << i;
                     std::fill (run.levels[i], run.levels[i] + j, run.firstLevels[i]);
@@ -191,7 +191,7 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             {
                 const auto i = __builtin_ctzll (bits);
                 run.levels[i][j] = levelCache[i];
-                run.sides[i][j] = panSideRamps[i].getCurrentValue();
+                run.sides[i][j] = panSideRamps.getCurrentValue (i);
             }
 
             if (++done == subBlocks[sub].length)

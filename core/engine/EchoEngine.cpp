@@ -56,11 +56,10 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
     for (auto* ramp : { &onOffRamp, &toneRamp, &mixRamp, &tailRamp, &pingPongRamp, &pendulumRamp, &tapCountRamp, &duckingRamp })
         ramp->reset (controlLength);
 
-    for (int i = 0; i < maxTaps; ++i)
-    {
-        tapLevelRamps[i].reset (controlLength);
-        panSideRamps[i].reset (controlLength);
-    }
+    for (auto& ramp : tapLevelRamps)
+        ramp.reset (controlLength);
+
+    panSideRamps.reset (controlLength);
 
     if (blockRun == nullptr)
         blockRun = std::make_unique<BlockRun>();
@@ -270,7 +269,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
         {
             tapLevelRamps[i].setCurrentAndTargetValue (levelTargets[i]);
             const auto odd = (sounding & 1) != 0;
-            panSideRamps[i].setCurrentAndTargetValue (snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
+            panSideRamps.setCurrentAndTargetValue (i, snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
 
             if (i < n && levelTargets[i] > echo::silentLevel)
                 ++sounding;
@@ -308,7 +307,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     int processed = maxTaps;
 
     while (processed > 0 && processed - 1 >= n && levelCache[processed - 1] == 0.0f
-           && ! tapLevelRamps[processed - 1].isSmoothing() && ! panSideRamps[processed - 1].isSmoothing())
+           && ! tapLevelRamps[processed - 1].isSmoothing() && ! panSideRamps.isSmoothing (processed - 1))
         --processed;
 
     call.processed = processed;

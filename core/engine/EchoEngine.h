@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "engine/DelayHistory.h"
+#include "engine/EchoRampBank.h"
 #include "engine/EngineParameters.h"
 
 #include <cstdint>
@@ -220,7 +221,8 @@ private:
     tamsel::DelayHistory<1> delay;
     bool nonRealtime = false;
 
-    Ramp tapLevelRamps[maxTaps], panSideRamps[maxTaps];
+    Ramp tapLevelRamps[maxTaps];
+    EchoRampBank panSideRamps;
     Ramp toneRamp, mixRamp, tailRamp, pingPongRamp, pendulumRamp, tapCountRamp, swingRamp, duckingRamp;
     Ramp timeCrossfade;
     Ramp holdFade;

@@ -134,16 +134,10 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
 
     if (panRampsMoving)
     {
-        for (auto moving = movingPans & echo::tapsBelow (call.processed); moving != 0; moving &= moving - 1)
-        {
-            const auto i = __builtin_ctzll (moving);
-            panSideRamps[i].getNextValue();
-
-            if (! panSideRamps[i].isSmoothing())
-                movingPans &= ~(uint64_t { 1 } << i);
-        }
-
-        panRampsMoving = (movingPans & echo::tapsBelow (call.processed)) != 0;
+        const auto stepped = movingPans & echo::tapsBelow (call.processed);
+        const auto still = panSideRamps.advance (stepped);
+        movingPans = (movingPans & ~stepped) | still;
+        panRampsMoving = still != 0;
     }
 
     return ! timeChangePending && ! timeCrossfade.isSmoothing() && (! call.modulated || currentTime == targetTime)
@@ -165,9 +159,9 @@ void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, ui
     for (int i = 0; i < maxTaps; ++i)
     {
         const auto odd = (echo::countBitsBelow (bits, i) & 1) != 0;
-        panSideRamps[i].setTargetValue (snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
+        panSideRamps.setTargetValue (i, snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
 
-        if (panSideRamps[i].isSmoothing())
+        if (panSideRamps.isSmoothing (i))
         {
             movingPans |= uint64_t { 1 } << i;
             panRampsMoving = true;
