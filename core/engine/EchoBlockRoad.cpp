@@ -203,7 +203,6 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
 
         normDeferred = false;
         normaliseBlockRun();
-        prefetchBlockRun();
         writeBlockRun (call, pos);
         sumBlockRunTaps (call.stereo);
         finishBlockRun (call, pos);
@@ -254,42 +253,6 @@ void EchoEngine::normaliseBlockRun() noexcept
 
     levelNorm = run.levelNorm[run.length - 1];
     run.loudestNorm = *std::max_element (run.levelNorm, run.levelNorm + run.length);
-}
-
-void EchoEngine::prefetchBlockRun() const noexcept
-{
-    // Taps read from far back in the line, each a stream through memory that moves with the
-    // echo time. Run one tap after another, each stream would start cold; asking for the lines
-    // of every stream first lets their misses overlap, while the writes run.
-    constexpr int maxLines = 48;   // per stream: a stream longer than this is moving fast, and the rest follows
-    const auto& run = *blockRun;
-    const auto last = run.length - 1;
-
-    const auto stream = [this, &run, last] (float firstDistance, float lastDistance)
-    {
-        const auto from = run.firstPosition - clampPosition (firstDistance).whole;
-        const auto to = run.firstPosition + last - clampPosition (lastDistance).whole;
-        const auto low = juce::jmin (from, to) - 2, high = juce::jmax (from, to) + 2;
-
-        for (int r = low, lines = 0; r <= high && lines < maxLines; r += 8, ++lines)
-        {
-            const auto at = r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r);
-
-            if (const auto* page = delay.getSlot (at >> pageShift))
-                echo::prefetchForRead (page + 2 * (at & pageMask));
-        }
-    };
-
-    for (auto bits = run.sounding; bits != 0; bits &= bits - 1)
-    {
-        const auto tap = __builtin_ctzll (bits);
-        const auto firstOffset = tapOffset (tap, run.swing[0]), lastOffset = tapOffset (tap, run.swing[last]);
-        stream (firstOffset * run.timeFrames[0], lastOffset * run.timeFrames[last]);
-
-        if (run.mirrored)
-            stream (tapDelay (tap, run.timeFrames[0], run.swing[0], run.tapCount[0], run.timeFrames[0] * run.tapCount[0] * 0.25f),
-                    tapDelay (tap, run.timeFrames[last], run.swing[last], run.tapCount[last], run.timeFrames[last] * run.tapCount[last] * 0.25f));
-    }
 }
 
 void EchoEngine::writeBlockRun (const CallState& call, int start) noexcept

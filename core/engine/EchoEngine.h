@@ -190,8 +190,6 @@ private:
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
     void normaliseBlockRun() noexcept;
-    /** Asks for the cache lines that each sounding tap of a block run will read. */
-    void prefetchBlockRun() const noexcept;
     /** The feedback and writes of a block run, one sample at a time as the line grows. */
     void writeBlockRun (const CallState& call, int start) noexcept;
     /** Each tap that can sound over the run, in tap order. */
