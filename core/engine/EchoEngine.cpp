@@ -3,9 +3,11 @@
 // sample-by-sample road (EchoSampleRoad.cpp) or, while the controls stand still, through
 // a staged run (EchoStagedRun.cpp).
 
+#include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
 
 EchoEngine::EchoEngine() = default;
+EchoEngine::~EchoEngine() = default;
 
 //==============================================================================
 double EchoEngine::getReach (const quillet::EngineParameters& snapshot, double rate)
@@ -54,11 +56,18 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
     for (auto* ramp : { &onOffRamp, &toneRamp, &mixRamp, &tailRamp, &pingPongRamp, &pendulumRamp, &tapCountRamp, &duckingRamp })
         ramp->reset (controlLength);
 
-    for (int i = 0; i < maxTaps; ++i)
-    {
-        tapLevelRamps[i].reset (controlLength);
-        panSideRamps[i].reset (controlLength);
-    }
+    for (auto& ramp : tapLevelRamps)
+        ramp.reset (controlLength);
+
+    panSideRamps.reset (controlLength);
+
+    if (blockRun == nullptr)
+        blockRun = std::make_unique<BlockRun>();
+
+   #if QUILLET_WIDE_KERNELS
+    __builtin_cpu_init();
+    wideKernels = __builtin_cpu_supports ("avx") != 0;
+   #endif
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
     duckRelease = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.2)));
@@ -104,6 +113,7 @@ void EchoEngine::reset()
     timeCrossfade.setCurrentAndTargetValue (0.0f);
     std::fill (std::begin (levelCache), std::end (levelCache), 0.0f);
     normTapCount = -1;
+    appliedTapCount = -1;
     activeTaps = 0;
     soundingTaps = 0;
     std::fill (std::begin (panFlipCopy), std::end (panFlipCopy), false);
@@ -215,13 +225,23 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     call.n = n;
     call.modulated = timeModulationBase > 0.0f;
 
-    float levelTargets[maxTaps];
-
-    for (int i = 0; i < maxTaps; ++i)
-        levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
-
     // The first call after a reset jumps every ramp to its value; later calls glide.
     const auto jump = ! rampsReady;
+
+    // Level inputs as the last call gave them aim every ramp where it already points: the
+    // 64 clamps and targets are left out (a target set again to itself changes nothing).
+    const auto levelsChanged = jump || n != appliedTapCount
+                               || std::memcmp (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels)) != 0;
+    float levelTargets[maxTaps];
+
+    if (levelsChanged)
+    {
+        for (int i = 0; i < maxTaps; ++i)
+            levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
+
+        std::memcpy (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels));
+        appliedTapCount = n;
+    }
     const auto setRamp = [jump] (auto& ramp, float value)
     {
         if (jump)
@@ -249,7 +269,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
         {
             tapLevelRamps[i].setCurrentAndTargetValue (levelTargets[i]);
             const auto odd = (sounding & 1) != 0;
-            panSideRamps[i].setCurrentAndTargetValue (snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
+            panSideRamps.setCurrentAndTargetValue (i, snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
 
             if (i < n && levelTargets[i] > echo::silentLevel)
                 ++sounding;
@@ -266,12 +286,15 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
                                                : ((double) t != targetTime || lastTimeModulationBase > 0.0f));
         targetTime = (double) t;
 
-        for (int i = 0; i < maxTaps; ++i)
+        if (levelsChanged)
         {
-            tapLevelRamps[i].setTargetValue (levelTargets[i]);
+            for (int i = 0; i < maxTaps; ++i)
+            {
+                tapLevelRamps[i].setTargetValue (levelTargets[i]);
 
-            if (tapLevelRamps[i].isSmoothing())
-                movingLevels |= uint64_t { 1 } << i;
+                if (tapLevelRamps[i].isSmoothing())
+                    movingLevels |= uint64_t { 1 } << i;
+            }
         }
     }
 
@@ -284,7 +307,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     int processed = maxTaps;
 
     while (processed > 0 && processed - 1 >= n && levelCache[processed - 1] == 0.0f
-           && ! tapLevelRamps[processed - 1].isSmoothing() && ! panSideRamps[processed - 1].isSmoothing())
+           && ! tapLevelRamps[processed - 1].isSmoothing() && ! panSideRamps.isSmoothing (processed - 1))
         --processed;
 
     call.processed = processed;

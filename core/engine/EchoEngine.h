@@ -3,9 +3,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "engine/DelayHistory.h"
+#include "engine/EchoRampBank.h"
 #include "engine/EngineParameters.h"
 
 #include <cstdint>
+#include <memory>
 
 /** The multi-tap echo.
 
@@ -42,6 +44,7 @@ public:
     };
 
     EchoEngine();
+    ~EchoEngine();
 
     /** Preparing thread: sizes the ramps and the delay memory for the rate. Allocates. */
     void prepare (double sampleRate, const quillet::EngineParameters& snapshot);
@@ -49,6 +52,19 @@ public:
     /** Audio thread: processes numSamples from startSample in place. No allocation, lock
         or system call during real-time playback; offline rendering may allocate delay pages. */
     void process (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, const quillet::EngineParameters& snapshot);
+
+    /** A stretch of a block and the controls it runs with. */
+    struct SubBlock
+    {
+        int length = 0;
+        quillet::EngineParameters snapshot;
+    };
+
+    /** Audio thread: consecutive sub-blocks from startSample, in place, each with its own
+        snapshot: the samples of one process() call per sub-block. While the wet path is
+        fully on in real time, the controls of all the sub-blocks are worked out first and
+        then each tap runs over the stretch with its per-sample positions. Same rules as process(). */
+    void processBlock (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count);
 
     /** The echo is gone at once: clear() plus every smoothed and cached value. Leaves the on/off fade alone.
         Preparing or audio thread, never during process(); no allocation. */
@@ -159,10 +175,41 @@ private:
     void prefetchRun (int firstPosition, int length) const noexcept;
 
 public:
-    /** Tests only: false keeps every sample on the one-sample-at-a-time road. */
+    /** Tests only: false keeps every sample on the one-sample-at-a-time road, and every
+        sub-block of processBlock() in a call of its own. */
     void setStagedRuns (bool shouldUse) noexcept { stagedRuns = shouldUse; }
 
+    /** The per-sample controls and buffers of a block run; the engine's own (EchoBlockRun.h). */
+    struct BlockRun;
+
 private:
+    /** Whether the sub-block may join a block run: real time, the wet path fully on and
+        staying on, every ramp given its first value. */
+    bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
+    /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
+    void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
+    /** The loudness normalisation of every sample of a block run, from its levels. */
+    void normaliseBlockRun() noexcept;
+    /** The feedback and writes of a block run, one sample at a time as the line grows. */
+    void writeBlockRun (const CallState& call, int start) noexcept;
+    /** Each tap that can sound over the run, in tap order. */
+    void sumBlockRunTaps (bool stereo) noexcept;
+    /** One sample of one tap on a block run, as the sample-by-sample road reads and weighs it. */
+    void blockRunTapSample (int tap, int j, float level, float side, bool stereo, float& meter) noexcept;
+    /** One tap over a stereo block run, a pair of samples per register where every read lies inside a page. */
+    template <bool crossfading, bool mirrored>
+    void runBlockTapStereo (int tap, float& meter) noexcept;
+    /** The same with four samples per register, on processors that have AVX. */
+    template <bool crossfading, bool mirrored>
+    void runBlockTapWide (int tap, float& meter) noexcept;
+    /** Samples of one tap taken as the sample-by-sample road reads them. */
+    void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
+    bool wideKernels = false;   // the processor has AVX: set by prepare()
+    /** Tone, ducking, mix and output of a block run. */
+    void finishBlockRun (const CallState& call, int start) noexcept;
+
+    std::unique_ptr<BlockRun> blockRun;   // made by prepare()
+
     bool stagedRuns = true;
     void updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept;
 
@@ -172,7 +219,8 @@ private:
     tamsel::DelayHistory<1> delay;
     bool nonRealtime = false;
 
-    Ramp tapLevelRamps[maxTaps], panSideRamps[maxTaps];
+    Ramp tapLevelRamps[maxTaps];
+    EchoRampBank panSideRamps;
     Ramp toneRamp, mixRamp, tailRamp, pingPongRamp, pendulumRamp, tapCountRamp, swingRamp, duckingRamp;
     Ramp timeCrossfade;
     Ramp holdFade;
@@ -190,9 +238,13 @@ private:
     uint64_t activeTaps = 0;
     uint64_t soundingTaps = 0;   // processed taps whose cached level is above 1e-5
     uint64_t nonZeroLevels = 0;  // processed taps whose cached level is not 0
+    bool normDeferred = false;   // a block run's controls: levelNorm is worked out after them
     uint64_t movingLevels = 0, movingPans = 0;   // level and pan ramps counting down
     bool panFlipCopy[maxTaps] {};
     bool panRampsMoving = false;
+    // The level inputs the level ramps were last aimed at: unchanged inputs set nothing.
+    float appliedLevels[maxTaps] {};
+    int appliedTapCount = -1;
 
     // The caches: positions for the echo time being read, and for the one being faded to.
     TapLayout layout, crossfadeLayout;

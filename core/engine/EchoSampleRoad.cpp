@@ -99,15 +99,20 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
         if (changed || call.n != normTapCount)
         {
             // Taps whose level is 0 add nothing to the sum: adding their +0 changes no bit.
-            float sum = 0.0f;
-
-            for (auto levels = nonZero; levels != 0; levels &= levels - 1)
+            // A block run works the sums out afterwards, several samples at a time.
+            if (! normDeferred)
             {
-                const auto i = __builtin_ctzll (levels);
-                sum += levelCache[i] * levelCache[i];
+                float sum = 0.0f;
+
+                for (auto levels = nonZero; levels != 0; levels &= levels - 1)
+                {
+                    const auto i = __builtin_ctzll (levels);
+                    sum += levelCache[i] * levelCache[i];
+                }
+
+                levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
             }
 
-            levelNorm = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
             normTapCount = call.n;
         }
 
@@ -129,16 +134,10 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
 
     if (panRampsMoving)
     {
-        for (auto moving = movingPans & echo::tapsBelow (call.processed); moving != 0; moving &= moving - 1)
-        {
-            const auto i = __builtin_ctzll (moving);
-            panSideRamps[i].getNextValue();
-
-            if (! panSideRamps[i].isSmoothing())
-                movingPans &= ~(uint64_t { 1 } << i);
-        }
-
-        panRampsMoving = (movingPans & echo::tapsBelow (call.processed)) != 0;
+        const auto stepped = movingPans & echo::tapsBelow (call.processed);
+        const auto still = panSideRamps.advance (stepped);
+        movingPans = (movingPans & ~stepped) | still;
+        panRampsMoving = still != 0;
     }
 
     return ! timeChangePending && ! timeCrossfade.isSmoothing() && (! call.modulated || currentTime == targetTime)
@@ -160,9 +159,9 @@ void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, ui
     for (int i = 0; i < maxTaps; ++i)
     {
         const auto odd = (echo::countBitsBelow (bits, i) & 1) != 0;
-        panSideRamps[i].setTargetValue (snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
+        panSideRamps.setTargetValue (i, snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
 
-        if (panSideRamps[i].isSmoothing())
+        if (panSideRamps.isSmoothing (i))
         {
             movingPans |= uint64_t { 1 } << i;
             panRampsMoving = true;

@@ -258,7 +258,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         const bool used[4] { ((runTaps >> i) & 1) != 0, ((runNewTaps >> i) & 1) != 0, ((runMirrors >> i) & 1) != 0,
                              ((runNewMirrors >> i) & 1) != 0 };
         const auto reads = crossfading ? (mirror ? 4 : 2) : 3;
-        echo::SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps[i].getCurrentValue(), meterMid };
+        echo::SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps.getCurrentValue (i), meterMid };
         bool loud = false;
 
         for (int j = 0; j < length;)

@@ -144,7 +144,7 @@ void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) n
             if (tapMeters[tap] < shown && echo::meterMagnitude (read.left, read.right, context.meterMid) > echo::meterFloor)
                 tapMeters[tap] = shown;
 
-            echo::weighTap (read.left, read.right, level, pingPong, panSideRamps[tap].getCurrentValue(), sumL, sumR);
+            echo::weighTap (read.left, read.right, level, pingPong, panSideRamps.getCurrentValue (tap), sumL, sumR);
         }
 
         wetL = sumL;
@@ -184,7 +184,7 @@ void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) n
         readL[count] = read.left;
         readR[count] = read.right;
         levels[count] = levelCache[tap];
-        sides[count] = panSideRamps[tap].getCurrentValue();
+        sides[count] = panSideRamps.getCurrentValue (tap);
         taps[count] = tap;
         ++count;
     }

@@ -164,11 +164,11 @@ public:
     std::shared_ptr<juce::Image> backgroundImage;
 
 protected:
-    /** Runs the echo engine over one stretch of the block: the whole block, or one
-        sub-block while the LFOs modulate. Audio thread. A seam for tests that count
-        the sub-blocks; the product does not override it. */
-    virtual void processEngine (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
-                                const quillet::EngineParameters& snapshot);
+    /** Runs the echo engine over consecutive sub-blocks from startSample: the whole block
+        as one, or the LFO grid's sub-blocks while the LFOs modulate. Audio thread. A seam
+        for tests that count the sub-blocks; the product does not override it. */
+    virtual void processEngine (juce::AudioBuffer<float>& buffer, int startSample, const EchoEngine::SubBlock* subBlocks,
+                                int count);
 
 private:
     void createParameters();
@@ -214,6 +214,10 @@ private:
     juce::uint64 seenChangeCount[numLfos] {};
     juce::uint64 shownStepsVersion[numLfos] {};
     float lastValue[numLfos] {};
+
+    // The sub-blocks of a modulated stretch, handed to the engine together.
+    static constexpr int maxSubBlocks = 64;
+    EchoEngine::SubBlock subBlocks[maxSubBlocks];
 
     bool pendingReset = false;
     bool lastTransportState = false;

@@ -27,10 +27,10 @@ void QuilletProcessor::resetLfos()
     }
 }
 
-void QuilletProcessor::processEngine (juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
-                                      const quillet::EngineParameters& snapshot)
+void QuilletProcessor::processEngine (juce::AudioBuffer<float>& buffer, int startSample, const EchoEngine::SubBlock* blocks,
+                                      int count)
 {
-    engine.process (buffer, startSample, numSamples, snapshot);
+    engine.processBlock (buffer, startSample, blocks, count);
 }
 
 void QuilletProcessor::readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept
@@ -94,36 +94,49 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
     {
         // The LFOs run on a grid of 8-sample segments that carries on across host blocks, so
         // a sub-block ends at a segment boundary or at the end of the block, whatever the
-        // host's block size; the modulation is constant within a sub-block.
+        // host's block size; the modulation is constant within a sub-block. The engine gets
+        // the sub-blocks of a whole stretch at once, so it can work out what moves across it.
         for (int pos = 0; pos < numSamples;)
         {
-            auto len = numSamples - pos;
+            const auto stretchStart = pos;
+            int count = 0;
 
-            for (int k = 0; k < numLfos; ++k)
+            while (pos < numSamples && count < maxSubBlocks)
             {
-                auto& lfo = lfoRuntimes[k];
+                auto len = numSamples - pos;
 
-                if (lfo.samplesLeft <= 0)
+                for (int k = 0; k < numLfos; ++k)
                 {
-                    lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
-                    outputs[k] = lfo.output;
-                    lastValue[k] = lfo.value;
+                    auto& lfo = lfoRuntimes[k];
+
+                    if (lfo.samplesLeft <= 0)
+                    {
+                        lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
+                        outputs[k] = lfo.output;
+                        lastValue[k] = lfo.value;
+                    }
+
+                    len = juce::jmin (len, lfo.samplesLeft);
                 }
 
-                len = juce::jmin (len, lfo.samplesLeft);
+                subBlocks[count].length = len;
+                subBlocks[count].snapshot = applyModulation (base, maxTaps, outputs, lastValue, amounts, destinations);
+                ++count;
+
+                for (auto& lfo : lfoRuntimes)
+                    lfo.advance (len);
+
+                pos += len;
             }
 
-            processEngine (buffer, pos, len, applyModulation (base, maxTaps, outputs, lastValue, amounts, destinations));
-
-            for (auto& lfo : lfoRuntimes)
-                lfo.advance (len);
-
-            pos += len;
+            processEngine (buffer, stretchStart, subBlocks, count);
         }
     }
     else
     {
-        processEngine (buffer, 0, numSamples, base);
+        subBlocks[0].length = numSamples;
+        subBlocks[0].snapshot = base;
+        processEngine (buffer, 0, subBlocks, 1);
 
         // Nothing modulates: the LFOs still run on their grid, but only the segment in play
         // at the end of the block (what the displays and the next block read) is looked up.

@@ -2,7 +2,7 @@
 // sample-by-sample road, so every fast path shows what it gains. A command of its own,
 // never part of the test run.
 //
-//   quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N]
+//   quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only]
 
 #include "engine/EchoEngine.h"
 
@@ -58,6 +58,7 @@ double timeRoad (int taps, bool pendulum, Motion motion, bool staged, double sec
     const auto blocks = warmUp + (int) (seconds * rate / block);
     double ns = 0.0;
     long frames = 0;
+    std::vector<EchoEngine::SubBlock> subBlocks ((size_t) block / 8);
 
     for (int b = 0; b < blocks; ++b)
     {
@@ -72,14 +73,18 @@ double timeRoad (int taps, bool pendulum, Motion motion, bool staged, double sec
 
         if (motion == Motion::timeGlides)
         {
-            // As under an LFO on the time: calls of 8 samples, the time moving under a fixed base.
-            for (int pos = 0; pos < block; pos += 8)
+            // As under an LFO on the time: sub-blocks of 8 samples handed over with the block,
+            // the time moving under a fixed base.
+            for (int k = 0; k < block / 8; ++k)
             {
-                auto p = base;
+                auto& p = subBlocks[(size_t) k].snapshot;
+                p = base;
                 p.timeModulationBase = base.time;
-                p.time = base.time * (1.0f + 0.2f * (float) std::sin (6.283185307 * 0.5 * (seconds0 + pos / rate)));
-                engine.process (buffer, pos, 8, p);
+                p.time = base.time * (1.0f + 0.2f * (float) std::sin (6.283185307 * 0.5 * (seconds0 + k * 8 / rate)));
+                subBlocks[(size_t) k].length = 8;
             }
+
+            engine.processBlock (buffer, 0, subBlocks.data(), block / 8);
         }
         else
         {
@@ -107,6 +112,7 @@ int main (int argc, char** argv)
     double seconds = 5.0;
     juce::String only;
     int onlyTaps = 0;
+    bool fastOnly = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -118,9 +124,11 @@ int main (int argc, char** argv)
             only = argv[++i];
         else if (arg == "--taps" && i + 1 < argc)
             onlyTaps = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--fast-only")
+            fastOnly = true;
         else
         {
-            std::fprintf (stderr, "usage: quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N]\n");
+            std::fprintf (stderr, "usage: quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only]\n");
             return 2;
         }
     }
@@ -128,7 +136,7 @@ int main (int argc, char** argv)
     const struct { const char* name; Motion motion; } motions[] = {
         { "settled", Motion::settled },
         { "time jumping every 30 ms (crossfades)", Motion::timeJumps },
-        { "time gliding, 8-sample calls", Motion::timeGlides },
+        { "time gliding, 8-sample sub-blocks", Motion::timeGlides },
     };
 
     std::printf ("echo engine alone, 48 kHz, blocks of %d, ping-pong, tail 0.5; ns per sample\n\n", block);
@@ -142,7 +150,7 @@ int main (int argc, char** argv)
                     continue;
 
                 const auto fast = timeRoad (taps, pendulum, m.motion, true, seconds);
-                const auto single = timeRoad (taps, pendulum, m.motion, false, seconds);
+                const auto single = fastOnly ? 0.0 : timeRoad (taps, pendulum, m.motion, false, seconds);
                 std::printf ("%-40s %5d %9s %12.1f %12.1f %7.2fx\n", m.name, taps, pendulum ? "on" : "off", fast, single,
                              single / fast);
                 std::fflush (stdout);

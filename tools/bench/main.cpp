@@ -65,6 +65,23 @@ void threeLfos (PluginHost& host)
     }
 }
 
+/** The default pattern with the three LFOs at their fastest (20 Hz, free) and full
+    positive amount: the echo time, the taps scan and the end point all move. */
+void fastestLfos (PluginHost& host)
+{
+    // Destination items 0 "Echo Time", 6 "Taps" and 71 "End Point" of the 72.
+    const int destinations[] { 0, 6, 71 };
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto prefix = "LFO " + juce::String (k + 1) + " ";
+        host.setParameter (prefix + "Destination", (float) destinations[k] / 71.0f);
+        host.setParameter (prefix + "Amount", 1.0f);
+        host.setParameter (prefix + "Sync", 0.0f);
+        host.setParameter (prefix + "Rate", 1.0f);
+    }
+}
+
 void pendulumPattern (PluginHost& host)
 {
     fullPattern (host);
@@ -74,11 +91,11 @@ void pendulumPattern (PluginHost& host)
 std::vector<Scenario> makeScenarios()
 {
     return {
-        { "defaults", 1000.0, [] (PluginHost&) {}, nullptr },
+        { "defaults", 1500.0, [] (PluginHost&) {}, nullptr },
         { "defaults, 32 instances", 0.0, [] (PluginHost&) {}, nullptr, 32 },
         { "64 taps, ping-pong, tail 0.5", 100.0, fullPattern, nullptr },
         { "64 taps, ping-pong, tail 0.5, pendulum", 160.0, pendulumPattern, nullptr },
-        { "64 taps, ping-pong, tail 0.5, pendulum, time moving every 30 ms", 50.0,
+        { "64 taps, ping-pong, tail 0.5, pendulum, time moving every 30 ms", 100.0,
           [] (PluginHost& h) { pendulumPattern (h); h.setParameter ("Echo Sync", 0.0f); },
           [] (PluginHost& h, double seconds)
           {
@@ -88,7 +105,8 @@ std::vector<Scenario> makeScenarios()
         { "ping-pong, tail 0.5, three LFOs on time, taps and tone", 150.0, threeLfos, nullptr },
         { "64 taps, ping-pong, tail 0.5, three LFOs on time, taps and tone", 60.0,
           [] (PluginHost& h) { threeLfos (h); fullPattern (h); }, nullptr },
-        { "effect off", 3000.0, [] (PluginHost& h) { h.setParameter ("DSPBypass", 0.0f); }, nullptr },
+        { "default pattern, three LFOs at 20 Hz, +100 % on time, taps and end point", 50.0, fastestLfos, nullptr },
+        { "effect off", 7000.0, [] (PluginHost& h) { h.setParameter ("DSPBypass", 0.0f); }, nullptr },
     };
 }
 
@@ -264,7 +282,7 @@ int main (int argc, char** argv)
                              r.realTime);
             }
 
-    std::printf ("\n%-66s %7s %6s %10s %12s %8s %s\n", "scenario", "rate", "block", "ns/sample", "x real time", "x floor",
+    std::printf ("\n%-74s %7s %6s %10s %12s %8s %s\n", "scenario", "rate", "block", "ns/sample", "x real time", "x floor",
                  "target at 48 kHz");
 
     const auto scenarios = makeScenarios();
@@ -291,7 +309,7 @@ int main (int argc, char** argv)
                 const auto found = floorNs.find ({ rate, block });
                 const auto overFloor = found != floorNs.end() ? r.nsPerSample / found->second : 0.0;
 
-                std::printf ("%-66s %7.0f %6d %10.1f %12.1f %8.1f %s\n", scenario.name, rate, block, r.nsPerSample, r.realTime,
+                std::printf ("%-74s %7.0f %6d %10.1f %12.1f %8.1f %s\n", scenario.name, rate, block, r.nsPerSample, r.realTime,
                              overFloor, verdict.toRawUTF8());
                 std::fflush (stdout);
             }

@@ -1,5 +1,6 @@
 // The engine's fast roads (staged runs while the controls settle or only the time
-// crossfade moves) against its sample-by-sample road, through moving echo times, glides,
+// crossfade moves, and whole blocks handed over with the snapshots of their stretches)
+// against its sample-by-sample road, through moving echo times, glides,
 // scanned levels, ping-pong, pendulum, moving tap counts and a reset mid-run, for any
 // block size.
 
@@ -63,9 +64,15 @@ struct Rendered
     std::vector<float> left, right, meters;
 };
 
-/** Calls of at most blockSize samples, split where the snapshot may change. */
-Rendered render (const Scenario& s, int blockSize, bool fast)
+/** How the engine is driven: one call per sample on the sample-by-sample road, one call per
+    stretch where the snapshot may change (split into calls of at most the block size), or
+    the block handed over whole with the snapshot of each of its stretches. */
+enum class Road { sampleBySample, callPerStretch, wholeBlock };
+
+/** Blocks of at most blockSize samples, split where the snapshot may change. */
+Rendered render (const Scenario& s, int blockSize, Road road)
 {
+    const auto fast = road != Road::sampleBySample;
     const auto inL = noise (31), inR = noise (32);
     EchoEngine engine;
     engine.setStagedRuns (fast);
@@ -79,8 +86,38 @@ Rendered render (const Scenario& s, int blockSize, bool fast)
         buffer.copyFrom (1, 0, inR.data(), length);
 
     Rendered r;
+    std::vector<EchoEngine::SubBlock> subBlocks;
 
-    for (int pos = 0; pos < length;)
+    for (int pos = 0; pos < length && road == Road::wholeBlock;)
+    {
+        if (pos == s.resetAt)
+            engine.reset();
+
+        auto end = juce::jmin (length, pos + blockSize);
+
+        if (s.resetAt > pos)
+            end = juce::jmin (end, s.resetAt);
+
+        subBlocks.clear();
+
+        for (int at = pos; at < end;)
+        {
+            const auto len = juce::jmin (end - at, s.segment - at % s.segment);
+            EchoEngine::SubBlock sub { len, baseSnapshot (s) };
+
+            if (s.at)
+                s.at (sub.snapshot, at - at % s.segment);
+
+            subBlocks.push_back (sub);
+            at += len;
+        }
+
+        engine.getDelay().publishReadyPages();
+        engine.processBlock (buffer, pos, subBlocks.data(), (int) subBlocks.size());
+        pos = end;
+    }
+
+    for (int pos = 0; pos < length && road != Road::wholeBlock;)
     {
         if (pos == s.resetAt)
             engine.reset();
@@ -169,21 +206,26 @@ TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
     for (const auto& s : scenarios)
     {
         SCOPED_TRACE (s.name);
-        const auto reference = render (s, 1, false);
+        const auto reference = render (s, 1, Road::sampleBySample);
 
-        for (const auto block : { 1, 7, 64, 512, 4096 })
+        for (const auto road : { Road::callPerStretch, Road::wholeBlock })
         {
-            SCOPED_TRACE (block);
-            const auto fast = render (s, block, true);
+            SCOPED_TRACE (road == Road::wholeBlock ? "whole blocks" : "a call per stretch");
 
-            for (int i = 0; i < length; ++i)
+            for (const auto block : { 1, 7, 64, 512, 4096 })
             {
-                // The same operations in the same order on every road: the same bits.
-                ASSERT_EQ (fast.left[(size_t) i], reference.left[(size_t) i]) << i;
-                ASSERT_EQ (fast.right[(size_t) i], reference.right[(size_t) i]) << i;
-            }
+                SCOPED_TRACE (block);
+                const auto fast = render (s, block, road);
 
-            EXPECT_EQ (fast.meters, reference.meters);
+                for (int i = 0; i < length; ++i)
+                {
+                    // The same operations in the same order on every road: the same bits.
+                    ASSERT_EQ (fast.left[(size_t) i], reference.left[(size_t) i]) << i;
+                    ASSERT_EQ (fast.right[(size_t) i], reference.right[(size_t) i]) << i;
+                }
+
+                EXPECT_EQ (fast.meters, reference.meters);
+            }
         }
     }
 }

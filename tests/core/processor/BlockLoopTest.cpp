@@ -18,10 +18,12 @@ namespace
         std::vector<Call> calls;
 
     protected:
-        void processEngine (juce::AudioBuffer<float>& buffer, int start, int length, const quillet::EngineParameters& snapshot) override
+        void processEngine (juce::AudioBuffer<float>& buffer, int start, const EchoEngine::SubBlock* blocks, int count) override
         {
-            calls.push_back ({ start, length, snapshot });
-            QuilletProcessor::processEngine (buffer, start, length, snapshot);
+            for (int k = 0, pos = start; k < count; pos += blocks[k].length, ++k)
+                calls.push_back ({ pos, blocks[k].length, blocks[k].snapshot });
+
+            QuilletProcessor::processEngine (buffer, start, blocks, count);
         }
     };
 

@@ -1,0 +1,439 @@
+// The block road: a host block handed over whole, with the controls of each of its
+// sub-blocks. The controls of every sample are worked out first (the same ramps, glide,
+// level and pan caches as the sample-by-sample road, stepped in the same order), then the
+// feedback and writes go a sample at a time, each tap that can sound runs over the whole
+// stretch with its per-sample positions, and tone, ducking and mix finish it. Each tap is
+// added to each sample in tap order, so every sample gets the same arithmetic as on the
+// sample-by-sample road.
+
+#include "engine/EchoBlockRun.h"
+#include "engine/EchoDelayReads.h"
+
+namespace
+{
+    constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
+    constexpr auto pageShift = tamsel::DelayHistory<1>::pageShift;
+    constexpr auto pageFrames = tamsel::DelayHistory<1>::pageFrames;
+}
+
+void EchoEngine::processBlock (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count)
+{
+    if (count < 1)
+        return;
+
+    if (count == 1)
+    {
+        process (buffer, startSample, subBlocks[0].length, subBlocks[0].snapshot);
+        return;
+    }
+
+    // Sub-blocks that do not follow each other inside the buffer go as process() takes them.
+    bool inside = buffer.getNumChannels() > 0 && startSample >= 0;
+
+    for (int k = 0, pos = startSample; k < count && inside; ++k)
+    {
+        inside = subBlocks[k].length >= 0 && subBlocks[k].length <= buffer.getNumSamples() - pos;
+        pos += subBlocks[k].length;
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+    auto pos = startSample;
+
+    for (int k = 0; k < count;)
+    {
+        if (! inside || ! canJoinBlockRun (subBlocks[k].snapshot))
+        {
+            process (buffer, pos, subBlocks[k].length, subBlocks[k].snapshot);
+            pos += subBlocks[k].length;
+            ++k;
+            continue;
+        }
+
+        // The wet path stays fully on while every snapshot keeps the effect on.
+        auto end = k + 1;
+
+        while (end < count && subBlocks[end].snapshot.effectOn)
+            ++end;
+
+        processBlockRun (buffer, pos, subBlocks + k, end - k);
+
+        for (; k < end; ++k)
+            pos += subBlocks[k].length;
+    }
+}
+
+bool EchoEngine::canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept
+{
+    return blockRun != nullptr && stagedRuns && ! nonRealtime && rampsReady && snapshot.effectOn
+           && delay.getUsableFrames() > 0 && ! onOffRamp.isSmoothing() && onOffRamp.getCurrentValue() == 1.0f;
+}
+
+void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept
+{
+    auto& run = *blockRun;
+
+    CallState call {};
+    call.stereo = buffer.getNumChannels() > 1;
+    call.left = buffer.getWritePointer (0);
+    call.right = call.stereo ? buffer.getWritePointer (1) : nullptr;
+    call.usable = delay.getUsableFrames();
+    ringLength = delay.getRingLength();
+
+    auto end = startSample;
+
+    for (int k = 0; k < count; ++k)
+        end += subBlocks[k].length;
+
+    SampleControls c;
+    bool settled = false;
+    int sub = 0, done = 0;
+
+    for (auto pos = startSample; pos < end;)
+    {
+        if ((writePosition & pageMask) == 0)
+            delay.mapPage (writePosition >> pageShift);
+
+        // A run never crosses a page of the write position, so its writes follow each other in one page.
+        const auto length = juce::jmin (BlockRun::capacity, end - pos, pageFrames - (writePosition & pageMask));
+
+        run.length = length;
+        run.firstPosition = writePosition;
+        run.varying = 0;
+        run.sounding = soundingTaps;
+        run.levelled = soundingTaps | nonZeroLevels;
+        normDeferred = true;
+        run.crossfading = run.mirrored = false;
+
+        for (int i = 0; i < maxTaps; ++i)
+        {
+            run.firstLevels[i] = levelCache[i];
+            run.firstSides[i] = panSideRamps.getCurrentValue (i);
+        }
+
+        for (int j = 0; j < length; ++j)
+        {
+            while (subBlocks[sub].length == 0)
+                ++sub;
+
+            const auto& snapshot = subBlocks[sub].snapshot;
+            const auto first = done == 0;
+
+            if (first)
+            {
+                // What process() does at the start of a call; the on/off fade stays at 1.
+                delay.requestCapacity (getReach (snapshot, sampleRate), false);
+                beginCall (snapshot, call);
+                settled = false;
+            }
+
+            auto touched = movingLevels | movingPans;
+
+            if (! settled)
+                settled = advanceControls (c, call, snapshot, first);
+
+            touched |= movingLevels | movingPans;
+
+            run.crossfade[j] = c.crossfade;
+            run.tapCount[j] = c.tapCount;
+            run.timeFrames[j] = c.timeFrames;
+            run.newFrames[j] = c.newFrames;
+            run.mix[j] = c.mix;
+            run.tail[j] = c.tail;
+            run.swing[j] = c.swing;
+            run.ducking[j] = c.ducking;
+            run.pingPong[j] = c.pingPong;
+            run.pendulum[j] = c.pendulum;
+            run.onOff[j] = c.onOff;
+            run.hold[j] = c.hold;
+            run.toneCoefficient[j] = toneCoefficient;
+            run.crossfading = run.crossfading || c.crossfade > 0.0f;
+            run.mirrored = run.mirrored || (c.pendulum > 0.0f && c.tail > 0.0f);
+            run.silenceLimit[j] = c.crossfade == 0.0f && ! tapCountRamp.isSmoothing()
+                                      ? echo::silenceLimit (call.n, c.timeFrames, c.tail, c.pendulum, c.timeFrames * c.tapCount * 0.25f)
+                                      : BlockRun::noSilenceLimit;
+            // Only taps whose level is not 0 somewhere in the run need their values. One whose
+            // level leaves 0 keeps them from here on; before, its level was 0.
+            const auto levelled = soundingTaps | nonZeroLevels;
+
+            for (auto bits = levelled & ~run.levelled; bits != 0; bits &= bits - 1)
+            {
+                const auto i = __builtin_ctzll (bits);
+                run.varying |= uint64_t { 1 } << i;
+                std::fill (run.levels[i], run.levels[i] + j, 0.0f);
+                std::fill (run.sides[i], run.sides[i] + j, 0.0f);
+            }
+
+            run.levelled |= levelled;
+            run.sounding |= soundingTaps;
+
+            // A call's first sample refreshes every processed level: look for any that moved.
+            const auto steady = run.levelled & ~run.varying;
+            auto candidates = touched & steady;
+
+            if (first)
+                for (auto bits = steady; bits != 0; bits &= bits - 1)
+                    if (const auto i = __builtin_ctzll (bits); levelCache[i] != run.firstLevels[i])
+                        candidates |= uint64_t { 1 } << i;
+
+            for (auto bits = candidates; bits != 0; bits &= bits - 1)
+            {
+                const auto i = __builtin_ctzll (bits);
+
+                if (levelCache[i] != run.firstLevels[i] || panSideRamps.getCurrentValue (i) != run.firstSides[i])
+                {
+                    run.varying |= uint64_t { 1 } << i;
+                    std::fill (run.levels[i], run.levels[i] + j, run.firstLevels[i]);
+                    std::fill (run.sides[i], run.sides[i] + j, run.firstSides[i]);
+                }
+            }
+
+            for (auto bits = run.varying; bits != 0; bits &= bits - 1)
+            {
+                const auto i = __builtin_ctzll (bits);
+                run.levels[i][j] = levelCache[i];
+                run.sides[i][j] = panSideRamps.getCurrentValue (i);
+            }
+
+            if (++done == subBlocks[sub].length)
+            {
+                ++sub;
+                done = 0;
+            }
+        }
+
+        normDeferred = false;
+        normaliseBlockRun();
+        writeBlockRun (call, pos);
+        sumBlockRunTaps (call.stereo);
+        finishBlockRun (call, pos);
+        pos += length;
+    }
+}
+
+void EchoEngine::normaliseBlockRun() noexcept
+{
+    // Per sample, the sum of the squared levels in tap order, as the sample-by-sample road
+    // adds them; taps whose level is 0 there add +0, which changes no bit. Four samples at a time.
+    auto& run = *blockRun;
+    // With no level moving, every sample has the first one's sum.
+    const auto length = run.varying == 0 ? juce::jmin (run.length, 1) : run.length;
+
+    for (int j = 0; j < length; j += 4)
+    {
+       #if defined (__SSE2__)
+        auto sum = _mm_setzero_ps();
+
+        for (auto bits = run.levelled; bits != 0; bits &= bits - 1)
+        {
+            const auto i = __builtin_ctzll (bits);
+            const auto level = ((run.varying >> i) & 1) != 0 ? _mm_load_ps (run.levels[i] + j) : _mm_set1_ps (run.firstLevels[i]);
+            sum = _mm_add_ps (sum, _mm_mul_ps (level, level));
+        }
+
+        _mm_store_ps (run.levelNorm + j, _mm_div_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_sqrt_ps (sum), _mm_set1_ps (1.0f))));
+       #else
+        for (int k = j; k < juce::jmin (j + 4, length); ++k)
+        {
+            float sum = 0.0f;
+
+            for (auto bits = run.levelled; bits != 0; bits &= bits - 1)
+            {
+                const auto i = __builtin_ctzll (bits);
+                const auto level = ((run.varying >> i) & 1) != 0 ? run.levels[i][k] : run.firstLevels[i];
+                sum += level * level;
+            }
+
+            run.levelNorm[k] = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
+        }
+       #endif
+    }
+
+    if (length < run.length)
+        std::fill (run.levelNorm + 1, run.levelNorm + run.length, run.levelNorm[0]);
+
+    levelNorm = run.levelNorm[run.length - 1];
+    run.loudestNorm = *std::max_element (run.levelNorm, run.levelNorm + run.length);
+}
+
+void EchoEngine::writeBlockRun (const CallState& call, int start) noexcept
+{
+    auto& run = *blockRun;
+    const auto stereo = call.stereo;
+    const auto first = run.firstPosition;
+    auto* writeFrames = delay.getWritableFrame (first);
+    auto frames = writtenFrames;
+    auto silent = silentFrames;
+
+    for (int j = 0; j < run.length; ++j)
+    {
+        const auto inL = echo::sanitise (call.left[start + j]);
+        const auto inR = stereo ? echo::sanitise (call.right[start + j]) : inL;
+        const auto peak = juce::jmax (std::abs (inL), std::abs (inR));
+        run.inL[j] = inL;
+        run.inR[j] = inR;
+        run.peaks[j] = peak;
+        run.written[j] = frames;
+
+        const auto T = run.tail[j], p = run.pendulum[j], x = run.crossfade[j];
+        Frame once, twice;
+
+        if (T > 0.0f)
+        {
+            writePosition = first + j;
+            writtenFrames = frames;
+            const auto pattern = run.timeFrames[j] * run.tapCount[j] * 0.25f;
+            const auto newPattern = run.newFrames[j] * run.tapCount[j] * 0.25f;
+
+            if (p < 1.0f)
+            {
+                once = readDelay (clampPosition (pattern), stereo);
+
+                if (x > 0.0f)
+                    readDelayCrossfaded (clampPosition (newPattern), x, stereo, once);
+            }
+
+            if (p > 0.0f)
+            {
+                twice = readDelay (clampPosition (2.0f * pattern), stereo);
+
+                if (x > 0.0f)
+                    readDelayCrossfaded (clampPosition (2.0f * newPattern), x, stereo, twice);
+            }
+        }
+
+        writeFrames[2 * j] = echo::feedbackSample (inL, once.left, twice.left, T, p);
+        writeFrames[2 * j + 1] = echo::feedbackSample (inR, once.right, twice.right, T, p);
+
+        frames = juce::jmin (call.usable, frames + 1);
+
+        if (peak > 0.0f)
+        {
+            silent = 0;
+        }
+        else
+        {
+            if (silent < call.usable)
+                ++silent;
+
+            if (silent >= run.silenceLimit[j])
+                frames = juce::jmin (frames, run.silenceLimit[j]);
+        }
+    }
+
+    run.endWritten = frames;
+    run.endSilent = silent;
+}
+
+void EchoEngine::blockRunTapSample (int tap, int j, float level, float side, bool stereo, float& meter) noexcept
+{
+    auto& run = *blockRun;
+    writePosition = run.firstPosition + j;
+    writtenFrames = run.written[j];
+
+    const auto x = run.crossfade[j], T = run.tail[j], p = run.pendulum[j];
+    const auto frames = run.timeFrames[j], newFrames = run.newFrames[j], s = run.swing[j], nc = run.tapCount[j];
+    const auto offset = tapOffset (tap, s);
+    auto read = readDelay (clampPosition (offset * frames), stereo);
+
+    if (x > 0.0f)
+        readDelayCrossfaded (clampPosition (offset * newFrames), x, stereo, read);
+
+    if (p > 0.0f && T > 0.0f)
+    {
+        auto reflected = readDelay (clampPosition (tapDelay (tap, frames, s, nc, frames * nc * 0.25f)), stereo);
+
+        if (x > 0.0f)
+            readDelayCrossfaded (clampPosition (tapDelay (tap, newFrames, s, nc, newFrames * nc * 0.25f)), x, stereo, reflected);
+
+        read.left = echo::addMirror (read.left, reflected.left, T, p);
+        read.right = echo::addMirror (read.right, reflected.right, T, p);
+    }
+
+    const auto g = stereo ? run.pingPong[j] : 0.0f;
+    const auto meterMid = run.pingPong[j] >= 0.5f && stereo;
+
+    if (echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor)
+        meter = juce::jmax (meter, level * run.levelNorm[j]);
+
+    echo::weighTap (read.left, read.right, level, g, side, run.wet[2 * j], run.wet[2 * j + 1]);
+}
+
+void EchoEngine::sumBlockRunTaps (bool stereo) noexcept
+{
+    auto& run = *blockRun;
+    std::fill (run.wet, run.wet + 2 * run.length, 0.0f);
+
+    for (auto bits = run.sounding; bits != 0; bits &= bits - 1)
+    {
+        const auto tap = __builtin_ctzll (bits);
+        auto meter = tapMeters[tap];
+
+       #if defined (__SSE2__)
+        if (stereo)
+        {
+            if (run.crossfading)
+            {
+                if (run.mirrored) runBlockTapStereo<true, true> (tap, meter);
+                else              runBlockTapStereo<true, false> (tap, meter);
+            }
+            else
+            {
+                if (run.mirrored) runBlockTapStereo<false, true> (tap, meter);
+                else              runBlockTapStereo<false, false> (tap, meter);
+            }
+
+            tapMeters[tap] = meter;
+            continue;
+        }
+       #endif
+
+        const auto varying = ((run.varying >> tap) & 1) != 0;
+
+        for (int j = 0; j < run.length; ++j)
+        {
+            const auto level = varying ? run.levels[tap][j] : run.firstLevels[tap];
+
+            if (level > echo::silentLevel)
+                blockRunTapSample (tap, j, level, varying ? run.sides[tap][j] : run.firstSides[tap], stereo, meter);
+        }
+
+        tapMeters[tap] = meter;
+    }
+}
+
+void EchoEngine::finishBlockRun (const CallState& call, int start) noexcept
+{
+    // The states live in locals: the output stores could otherwise alias them.
+    auto& run = *blockRun;
+    auto toneL = toneState[0], toneR = toneState[1], envelope = duckEnvelope;
+    auto lastL = lastWet[0], lastR = lastWet[1];
+
+    for (int j = 0; j < run.length; ++j)
+    {
+        echo::toneStep (toneL, run.wet[2 * j], run.levelNorm[j], run.toneCoefficient[j]);
+        echo::toneStep (toneR, run.wet[2 * j + 1], run.levelNorm[j], run.toneCoefficient[j]);
+
+        echo::followDucking (envelope, run.peaks[j], duckAttack, duckRelease);
+        const auto duckGain = run.ducking[j] != 0.0f ? echo::duckingGain (envelope, run.ducking[j]) : 1.0f;
+        const auto gains = echo::mixGains (run.mix[j]);
+        const auto wetGain = gains.wet * duckGain;
+        call.left[start + j] = echo::outputSample (run.inL[j], run.onOff[j], gains.dry, wetGain, toneL, run.hold[j], heldWet[0], lastL);
+
+        if (call.stereo)
+            call.right[start + j] = echo::outputSample (run.inR[j], run.onOff[j], gains.dry, wetGain, toneR, run.hold[j], heldWet[1], lastR);
+    }
+
+    toneState[0] = toneL;
+    toneState[1] = toneR;
+    duckEnvelope = envelope;
+    lastWet[0] = lastL;
+    lastWet[1] = lastR;
+
+    writePosition = run.firstPosition + run.length;
+
+    if (writePosition == ringLength)
+        writePosition = 0;
+
+    writtenFrames = run.endWritten;
+    silentFrames = run.endSilent;
+}

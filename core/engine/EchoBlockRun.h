@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/EchoEngine.h"
+
+#include <climits>
+
+// Kernels four samples to a register on x86-64 processors that have AVX, chosen at run time.
+#if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+ #define QUILLET_WIDE_KERNELS 1
+#else
+ #define QUILLET_WIDE_KERNELS 0
+#endif
+
+/** The controls of every sample of a block run, worked out before any audio is touched,
+    and the run's inputs and wet sums. Taps whose level is not 0 somewhere in the run and
+    whose level or side moves keep them per sample; the others among them keep the values
+    they started the run with. */
+struct EchoEngine::BlockRun
+{
+    static constexpr int capacity = 128;
+
+    /** A silence bound that does not apply at a sample (a crossfade or a moving tap count). */
+    static constexpr int noSilenceLimit = INT_MAX;
+
+    alignas (16) float crossfade[capacity], tapCount[capacity], timeFrames[capacity], newFrames[capacity];
+    alignas (16) float mix[capacity], tail[capacity], swing[capacity], ducking[capacity], pingPong[capacity], pendulum[capacity];
+    alignas (16) float onOff[capacity], hold[capacity], toneCoefficient[capacity], levelNorm[capacity];
+    alignas (16) int silenceLimit[capacity], written[capacity];
+    alignas (16) float inL[capacity], inR[capacity], peaks[capacity], wet[2 * capacity];
+
+    alignas (16) float levels[maxTaps][capacity], sides[maxTaps][capacity];
+    float firstLevels[maxTaps], firstSides[maxTaps];
+
+    uint64_t varying = 0;    // taps with per-sample levels and sides
+    uint64_t sounding = 0;   // taps that sound on some sample of the run
+    uint64_t levelled = 0;   // taps whose level is not 0 on some sample: every other tap's is 0 throughout
+    float loudestNorm = 1.0f;   // the largest levelNorm of the run
+    int length = 0, firstPosition = 0;
+    int endWritten = 0, endSilent = 0;
+    bool crossfading = false, mirrored = false;
+};
