@@ -66,7 +66,7 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
 
    #if QUILLET_WIDE_KERNELS
     __builtin_cpu_init();
-    wideKernels = __builtin_cpu_supports ("avx") != 0;
+    wideKernels = wideKernelsAllowed && __builtin_cpu_supports ("avx") != 0;
    #endif
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));

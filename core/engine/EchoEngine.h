@@ -179,6 +179,13 @@ public:
         sub-block of processBlock() in a call of its own. */
     void setStagedRuns (bool shouldUse) noexcept { stagedRuns = shouldUse; }
 
+    /** Tests only, before prepare(): false keeps the block road on its two-samples-per-register
+        kernels even on processors that have AVX, so both kernels can be checked on one machine. */
+    void setWideKernels (bool shouldUse) noexcept { wideKernelsAllowed = shouldUse; }
+
+    /** Whether prepare() chose the four-samples-per-register kernels. */
+    bool usesWideKernels() const noexcept { return wideKernels; }
+
     /** The per-sample controls and buffers of a block run; the engine's own (EchoBlockRun.h). */
     struct BlockRun;
 
@@ -205,6 +212,7 @@ private:
     /** Samples of one tap taken as the sample-by-sample road reads them. */
     void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
     bool wideKernels = false;   // the processor has AVX: set by prepare()
+    bool wideKernelsAllowed = true;
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;
 
