@@ -227,7 +227,7 @@ private:
     tamsel::DelayHistory<1> delay;
     bool nonRealtime = false;
 
-    Ramp tapLevelRamps[maxTaps];
+    EchoRampBank tapLevelRamps;
     EchoRampBank panSideRamps;
     Ramp toneRamp, mixRamp, tailRamp, pingPongRamp, pendulumRamp, tapCountRamp, swingRamp, duckingRamp;
     Ramp timeCrossfade;
@@ -240,7 +240,7 @@ private:
     float toneCoefficient = 1.0f, lastTone = -1.0f;
 
     float tapMeters[maxTaps] {};
-    float levelCache[maxTaps] {};
+    alignas (16) float levelCache[maxTaps] {};
     float levelNorm = 1.0f;
     int normTapCount = -1;
     uint64_t activeTaps = 0;
