@@ -195,6 +195,8 @@ private:
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
     /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
+    /** The varying taps' levels and sides of `count` samples from `from`, from the recent rows. */
+    void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
     void normaliseBlockRun() noexcept;
     /** The feedback and writes of a block run, one sample at a time as the line grows. */
