@@ -9,6 +9,9 @@
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
 
+#include <cstring>
+#include <utility>
+
 namespace
 {
     constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
@@ -187,12 +190,11 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
                 }
             }
 
-            for (auto bits = run.varying; bits != 0; bits &= bits - 1)
-            {
-                const auto i = __builtin_ctzll (bits);
-                run.levels[i][j] = levelCache[i];
-                run.sides[i][j] = panSideRamps.getCurrentValue (i);
-            }
+            std::memcpy (run.recentLevels[j & 3], levelCache, sizeof (levelCache));
+            std::memcpy (run.recentSides[j & 3], panSideRamps.getCurrentValues(), sizeof (run.recentSides[0]));
+
+            if ((j & 3) == 3)
+                keepRecentControls (j - 3, 4);
 
             if (++done == subBlocks[sub].length)
             {
@@ -201,12 +203,58 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             }
         }
 
+        if ((length & 3) != 0)
+            keepRecentControls (length & ~3, length & 3);
+
         normDeferred = false;
         normaliseBlockRun();
         writeBlockRun (call, pos);
         sumBlockRunTaps (call.stereo);
         finishBlockRun (call, pos);
         pos += length;
+    }
+}
+
+void EchoEngine::keepRecentControls (int from, int count) noexcept
+{
+    // Only the varying taps' rows are read; the others of their group of four may take theirs too.
+    auto& run = *blockRun;
+
+    for (int g = 0; g < maxTaps / 4; ++g)
+    {
+        const auto bits = (run.varying >> (4 * g)) & 15;
+
+        if (bits == 0)
+            continue;
+
+       #if defined (__SSE2__)
+        if (count == 4)
+        {
+            for (auto [recent, rows] : { std::pair { run.recentLevels, run.levels }, std::pair { run.recentSides, run.sides } })
+            {
+                auto r0 = _mm_load_ps (recent[0] + 4 * g), r1 = _mm_load_ps (recent[1] + 4 * g);
+                auto r2 = _mm_load_ps (recent[2] + 4 * g), r3 = _mm_load_ps (recent[3] + 4 * g);
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+                _mm_store_ps (rows[4 * g] + from, r0);
+                _mm_store_ps (rows[4 * g + 1] + from, r1);
+                _mm_store_ps (rows[4 * g + 2] + from, r2);
+                _mm_store_ps (rows[4 * g + 3] + from, r3);
+            }
+
+            continue;
+        }
+       #endif
+
+        for (auto left = bits; left != 0; left &= left - 1)
+        {
+            const auto i = 4 * g + __builtin_ctzll (left);
+
+            for (int k = 0; k < count; ++k)
+            {
+                run.levels[i][from + k] = run.recentLevels[k][i];
+                run.sides[i][from + k] = run.recentSides[k][i];
+            }
+        }
     }
 }
 

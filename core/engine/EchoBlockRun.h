@@ -30,6 +30,9 @@ struct EchoEngine::BlockRun
 
     alignas (16) float levels[maxTaps][capacity], sides[maxTaps][capacity];
     float firstLevels[maxTaps], firstSides[maxTaps];
+    // Every tap's level and side on the last few samples, a sample to a row: turned into
+    // the rows of the varying taps four samples at a time.
+    alignas (16) float recentLevels[4][maxTaps], recentSides[4][maxTaps];
 
     uint64_t varying = 0;    // taps with per-sample levels and sides
     uint64_t sounding = 0;   // taps that sound on some sample of the run

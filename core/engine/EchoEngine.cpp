@@ -56,9 +56,7 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
     for (auto* ramp : { &onOffRamp, &toneRamp, &mixRamp, &tailRamp, &pingPongRamp, &pendulumRamp, &tapCountRamp, &duckingRamp })
         ramp->reset (controlLength);
 
-    for (auto& ramp : tapLevelRamps)
-        ramp.reset (controlLength);
-
+    tapLevelRamps.reset (controlLength);
     panSideRamps.reset (controlLength);
 
     if (blockRun == nullptr)
@@ -66,7 +64,7 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
 
    #if QUILLET_WIDE_KERNELS
     __builtin_cpu_init();
-    wideKernels = __builtin_cpu_supports ("avx") != 0;
+    wideKernels = wideKernelsAllowed && __builtin_cpu_supports ("avx") != 0;
    #endif
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
@@ -267,7 +265,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
 
         for (int i = 0; i < maxTaps; ++i)
         {
-            tapLevelRamps[i].setCurrentAndTargetValue (levelTargets[i]);
+            tapLevelRamps.setCurrentAndTargetValue (i, levelTargets[i]);
             const auto odd = (sounding & 1) != 0;
             panSideRamps.setCurrentAndTargetValue (i, snapshot.panFlips[i] != odd ? 1.0f : 0.0f);
 
@@ -290,9 +288,9 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
         {
             for (int i = 0; i < maxTaps; ++i)
             {
-                tapLevelRamps[i].setTargetValue (levelTargets[i]);
+                tapLevelRamps.setTargetValue (i, levelTargets[i]);
 
-                if (tapLevelRamps[i].isSmoothing())
+                if (tapLevelRamps.isSmoothing (i))
                     movingLevels |= uint64_t { 1 } << i;
             }
         }
@@ -307,7 +305,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     int processed = maxTaps;
 
     while (processed > 0 && processed - 1 >= n && levelCache[processed - 1] == 0.0f
-           && ! tapLevelRamps[processed - 1].isSmoothing() && ! panSideRamps.isSmoothing (processed - 1))
+           && ! tapLevelRamps.isSmoothing (processed - 1) && ! panSideRamps.isSmoothing (processed - 1))
         --processed;
 
     call.processed = processed;

@@ -179,6 +179,13 @@ public:
         sub-block of processBlock() in a call of its own. */
     void setStagedRuns (bool shouldUse) noexcept { stagedRuns = shouldUse; }
 
+    /** Tests only, before prepare(): false keeps the block road on its two-samples-per-register
+        kernels even on processors that have AVX, so both kernels can be checked on one machine. */
+    void setWideKernels (bool shouldUse) noexcept { wideKernelsAllowed = shouldUse; }
+
+    /** Whether prepare() chose the four-samples-per-register kernels. */
+    bool usesWideKernels() const noexcept { return wideKernels; }
+
     /** The per-sample controls and buffers of a block run; the engine's own (EchoBlockRun.h). */
     struct BlockRun;
 
@@ -188,6 +195,8 @@ private:
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
     /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
+    /** The varying taps' levels and sides of `count` samples from `from`, from the recent rows. */
+    void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
     void normaliseBlockRun() noexcept;
     /** The feedback and writes of a block run, one sample at a time as the line grows. */
@@ -205,6 +214,7 @@ private:
     /** Samples of one tap taken as the sample-by-sample road reads them. */
     void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
     bool wideKernels = false;   // the processor has AVX: set by prepare()
+    bool wideKernelsAllowed = true;
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;
 
@@ -219,7 +229,7 @@ private:
     tamsel::DelayHistory<1> delay;
     bool nonRealtime = false;
 
-    Ramp tapLevelRamps[maxTaps];
+    EchoRampBank tapLevelRamps;
     EchoRampBank panSideRamps;
     Ramp toneRamp, mixRamp, tailRamp, pingPongRamp, pendulumRamp, tapCountRamp, swingRamp, duckingRamp;
     Ramp timeCrossfade;
@@ -232,7 +242,7 @@ private:
     float toneCoefficient = 1.0f, lastTone = -1.0f;
 
     float tapMeters[maxTaps] {};
-    float levelCache[maxTaps] {};
+    alignas (16) float levelCache[maxTaps] {};
     float levelNorm = 1.0f;
     int normTapCount = -1;
     uint64_t activeTaps = 0;

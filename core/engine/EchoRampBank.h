@@ -24,6 +24,8 @@ public:
     }
 
     float getCurrentValue (int i) const noexcept { return value[i]; }
+    /** Every ramp's current value, side by side (16-byte aligned). */
+    const float* getCurrentValues() const noexcept { return value; }
     bool isSmoothing (int i) const noexcept { return countdown[i] > 0; }
 
     void setCurrentAndTargetValue (int i, float newValue) noexcept
@@ -62,8 +64,7 @@ public:
             if (bits == 0)
                 continue;
 
-            const auto chosen = _mm_setr_epi32 ((bits & 1) != 0 ? -1 : 0, (bits & 2) != 0 ? -1 : 0,
-                                                (bits & 4) != 0 ? -1 : 0, (bits & 8) != 0 ? -1 : 0);
+            const auto chosen = laneMask (bits);
             auto* counts = reinterpret_cast<__m128i*> (countdown + 4 * g);
             const auto count = _mm_load_si128 (counts);
             const auto moving = _mm_and_si128 (chosen, _mm_cmpgt_epi32 (count, _mm_setzero_si128()));
@@ -101,6 +102,20 @@ public:
 
         return still;
     }
+
+   #if defined (__SSE2__)
+    /** All ones in the lanes whose bit is set among the four bits. */
+    static __m128i laneMask (int bits) noexcept
+    {
+        alignas (16) static constexpr int masks[16][4] {
+            { 0, 0, 0, 0 }, { -1, 0, 0, 0 }, { 0, -1, 0, 0 }, { -1, -1, 0, 0 },
+            { 0, 0, -1, 0 }, { -1, 0, -1, 0 }, { 0, -1, -1, 0 }, { -1, -1, -1, 0 },
+            { 0, 0, 0, -1 }, { -1, 0, 0, -1 }, { 0, -1, 0, -1 }, { -1, -1, 0, -1 },
+            { 0, 0, -1, -1 }, { -1, 0, -1, -1 }, { 0, -1, -1, -1 }, { -1, -1, -1, -1 },
+        };
+        return _mm_load_si128 (reinterpret_cast<const __m128i*> (masks[bits]));
+    }
+   #endif
 
 private:
     alignas (16) float value[size] {};

@@ -65,31 +65,57 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
         auto sounding = soundingTaps, nonZero = nonZeroLevels;
 
         // On the first sample every processed tap's cache is refreshed; after that only the
-        // ramps that count down can change one.
-        auto refresh = [&] (int i)
-        {
-            const auto bit = uint64_t { 1 } << i;
-            const auto v = tapLevelRamps[i].getNextValue();
-            changed = changed || v != levelCache[i];
-            levelCache[i] = v;
-            sounding = v > echo::silentLevel ? (sounding | bit) : (sounding & ~bit);
-            nonZero = v != 0.0f ? (nonZero | bit) : (nonZero & ~bit);
+        // ramps that count down can change one. The moving ones step together; one that
+        // stands still gives its target, which is where it stands.
+        const auto stepped = movingLevels & processedTaps;
+        const auto still = tapLevelRamps.advance (stepped);
+        movingLevels = (movingLevels & ~stepped) | still;
 
-            if (! tapLevelRamps[i].isSmoothing())
-                movingLevels &= ~bit;
+        // The caches of the taps among `taps` take their ramps' values, four taps at a time.
+        auto refresh = [&] (uint64_t taps)
+        {
+            const auto* values = tapLevelRamps.getCurrentValues();
+
+            for (int g = 0; g < maxTaps / 4; ++g)
+            {
+                const auto bits = (int) ((taps >> (4 * g)) & 15);
+
+                if (bits == 0)
+                    continue;
+
+                const auto lanes = (uint64_t) bits << (4 * g);
+               #if defined (__SSE2__)
+                const auto chosen = _mm_castsi128_ps (EchoRampBank::laneMask (bits));
+                const auto v = _mm_load_ps (values + 4 * g), old = _mm_load_ps (levelCache + 4 * g);
+                changed = changed || (_mm_movemask_ps (_mm_and_ps (chosen, _mm_cmpneq_ps (v, old))) != 0);
+                _mm_store_ps (levelCache + 4 * g, _mm_or_ps (_mm_and_ps (chosen, v), _mm_andnot_ps (chosen, old)));
+                const auto loud = (uint64_t) (unsigned) _mm_movemask_ps (_mm_cmpgt_ps (v, _mm_set1_ps (echo::silentLevel)));
+                const auto someLevel = (uint64_t) (unsigned) _mm_movemask_ps (_mm_cmpneq_ps (v, _mm_setzero_ps()));
+                sounding = (sounding & ~lanes) | ((loud << (4 * g)) & lanes);
+                nonZero = (nonZero & ~lanes) | ((someLevel << (4 * g)) & lanes);
+               #else
+                for (auto left = lanes; left != 0; left &= left - 1)
+                {
+                    const auto i = __builtin_ctzll (left);
+                    const auto bit = uint64_t { 1 } << i;
+                    const auto v = values[i];
+                    changed = changed || v != levelCache[i];
+                    levelCache[i] = v;
+                    sounding = v > echo::silentLevel ? (sounding | bit) : (sounding & ~bit);
+                    nonZero = v != 0.0f ? (nonZero | bit) : (nonZero & ~bit);
+                }
+               #endif
+            }
         };
 
         if (firstSample)
         {
             sounding = nonZero = 0;
-
-            for (int i = 0; i < call.processed; ++i)
-                refresh (i);
+            refresh (processedTaps);
         }
         else
         {
-            for (auto moving = movingLevels & processedTaps; moving != 0; moving &= moving - 1)
-                refresh (__builtin_ctzll (moving));
+            refresh (stepped);
         }
 
         soundingTaps = sounding &= processedTaps;

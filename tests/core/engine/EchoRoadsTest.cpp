@@ -66,18 +66,39 @@ struct Rendered
 
 /** How the engine is driven: one call per sample on the sample-by-sample road, one call per
     stretch where the snapshot may change (split into calls of at most the block size), or
-    the block handed over whole with the snapshot of each of its stretches. */
-enum class Road { sampleBySample, callPerStretch, wholeBlock };
+    the block handed over whole with the snapshot of each of its stretches, on the kernels
+    the processor chooses or on the two-samples-per-register ones that serve without AVX. */
+enum class Road { sampleBySample, callPerStretch, wholeBlock, wholeBlockNarrow };
+
+const char* roadName (Road road)
+{
+    switch (road)
+    {
+        case Road::sampleBySample:   return "sample by sample";
+        case Road::callPerStretch:   return "a call per stretch";
+        case Road::wholeBlock:       return "whole blocks";
+        case Road::wholeBlockNarrow: return "whole blocks, kernels without AVX";
+    }
+
+    return "";
+}
 
 /** Blocks of at most blockSize samples, split where the snapshot may change. */
 Rendered render (const Scenario& s, int blockSize, Road road)
 {
     const auto fast = road != Road::sampleBySample;
+    const auto whole = road == Road::wholeBlock || road == Road::wholeBlockNarrow;
     const auto inL = noise (31), inR = noise (32);
     EchoEngine engine;
     engine.setStagedRuns (fast);
+    engine.setWideKernels (road != Road::wholeBlockNarrow);
     auto p = baseSnapshot (s);
     engine.prepare (rate, p);
+
+   #if defined (__x86_64__)
+    // Where the processor has AVX, the two block roads run different kernels.
+    EXPECT_EQ (engine.usesWideKernels(), road != Road::wholeBlockNarrow && __builtin_cpu_supports ("avx"));
+   #endif
 
     juce::AudioBuffer<float> buffer (s.channels, length);
     buffer.copyFrom (0, 0, inL.data(), length);
@@ -88,7 +109,7 @@ Rendered render (const Scenario& s, int blockSize, Road road)
     Rendered r;
     std::vector<EchoEngine::SubBlock> subBlocks;
 
-    for (int pos = 0; pos < length && road == Road::wholeBlock;)
+    for (int pos = 0; pos < length && whole;)
     {
         if (pos == s.resetAt)
             engine.reset();
@@ -117,7 +138,7 @@ Rendered render (const Scenario& s, int blockSize, Road road)
         pos = end;
     }
 
-    for (int pos = 0; pos < length && road != Road::wholeBlock;)
+    for (int pos = 0; pos < length && ! whole;)
     {
         if (pos == s.resetAt)
             engine.reset();
@@ -208,9 +229,9 @@ TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
         SCOPED_TRACE (s.name);
         const auto reference = render (s, 1, Road::sampleBySample);
 
-        for (const auto road : { Road::callPerStretch, Road::wholeBlock })
+        for (const auto road : { Road::callPerStretch, Road::wholeBlock, Road::wholeBlockNarrow })
         {
-            SCOPED_TRACE (road == Road::wholeBlock ? "whole blocks" : "a call per stretch");
+            SCOPED_TRACE (roadName (road));
 
             for (const auto block : { 1, 7, 64, 512, 4096 })
             {
