@@ -23,12 +23,12 @@ TapCountControl::TapCountControl (QuilletProcessor& processorToEdit)
     decreaseButton.onClick = [this]
     {
         if (! dragging)
-            changeTapCount (juce::jlimit (1, 64, processor->getTapCount() - 1));
+            changeTapCount (juce::jlimit (1, QuilletProcessor::numTaps, processor->getTapCount() - 1));
     };
     increaseButton.onClick = [this]
     {
         if (! dragging)
-            changeTapCount (juce::jlimit (1, 64, processor->getTapCount() + 1));
+            changeTapCount (juce::jlimit (1, QuilletProcessor::numTaps, processor->getTapCount() + 1));
     };
 
     refresh();
@@ -46,7 +46,7 @@ void TapCountControl::refresh()
     const auto count = processor->getTapCount();
     valueField.setValue (count, juce::dontSendNotification);
     decreaseButton.setEnabled (count > 1);
-    increaseButton.setEnabled (count < 64);
+    increaseButton.setEnabled (count < QuilletProcessor::numTaps);
 }
 
 void TapCountControl::changeTapCount (int newCount)

@@ -1,6 +1,7 @@
 #include "editor/controls/TapCountControl.h"
 
 #include "gui/look/Typefaces.h"
+#include "processor/QuilletProcessor.h"
 
 #include <cstdlib>
 
@@ -9,7 +10,7 @@ TapCountControl::ValueSlider::ValueSlider()
 {
     setName ("tapCountValue");
     setTitle ("Number of taps");
-    setRange (1.0, 64.0, 1.0);
+    setRange (1.0, (double) QuilletProcessor::numTaps, 1.0);
     setMouseDragSensitivity (252);
     setVelocityModeParameters (1.0, 1, 0.0, false);
     setScrollWheelEnabled (false);

@@ -63,16 +63,13 @@ void ModEnvelopeDestinationBox::updateItemEnabling()
     enabledTapCount = n;
 
     for (int i = 0; i < getNumItems(); ++i)
-    {
-        const auto id = getItemId (i);
-        setItemEnabled (id, id == endPointId || (id >= 1 && id <= n + 7));
-    }
+        setItemEnabled (getItemId (i), isChoosable (getItemId (i)));
 }
 
 bool ModEnvelopeDestinationBox::isChoosable (int itemId) const
 {
     const auto n = processor != nullptr ? processor->getTapCount() : QuilletProcessor::numTaps;
-    return itemId == endPointId || (itemId >= 1 && itemId <= n + 7);
+    return itemId == endPointId || (itemId >= 1 && itemId < firstTapId + n);
 }
 
 juce::PopupMenu ModEnvelopeDestinationBox::buildMenu()

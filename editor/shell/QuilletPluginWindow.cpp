@@ -1,6 +1,7 @@
 #include "editor/shell/QuilletPluginWindow.h"
 
 #include "editor/shell/QuilletEditor.h"
+#include "gui/controls/LockMenu.h"
 #include "gui/look/VornelLookAndFeel.h"
 #include "processor/QuilletProcessor.h"
 
@@ -130,13 +131,13 @@ void QuilletPluginWindow::setControlPage (int page)
 //==============================================================================
 void QuilletPluginWindow::actionListenerCallback (const juce::String& message)
 {
-    if (message == "LockParameterUpdate")
+    if (message == vornel::lockMessages::update)
     {
         syncLocksFromControls();
     }
-    else if (message == "LockParameterAll" || message == "unLockParameterAll")
+    else if (message == vornel::lockMessages::lockAll || message == vornel::lockMessages::unlockAll)
     {
-        const auto lock = message == "LockParameterAll";
+        const auto lock = message == vornel::lockMessages::lockAll;
 
         for (auto* knob : knobList)
             knob->setLocked (lock);

@@ -5,6 +5,7 @@
 #include "editor/controls/TapPatternActions.h"
 #include "editor/shell/QuilletPluginWindow.h"
 #include "gui/look/KnobStyle.h"
+#include "params/LfoDestinations.h"
 #include "processor/QuilletProcessor.h"
 
 namespace
@@ -190,9 +191,11 @@ void QuilletPluginWindow::applyPendulumDimming()
 
 void QuilletPluginWindow::refreshEchoPanel()
 {
+    using Destinations = quillet::LfoDestinations;
     struct Ring { FxModulatedVornelKnob& knob; int destination; juce::Colour colour; };
-    const Ring rings[] = { { timeKnob, 0, warmColour }, { toneKnob, 1, coolColour }, { mixKnob, 2, coolColour },
-                           { tailKnob, 3, warmColour }, { swingKnob, 4, warmColour }, { duckingKnob, 5, coolColour } };
+    const Ring rings[] = { { timeKnob, Destinations::echoTime, warmColour }, { toneKnob, Destinations::echoTone, coolColour },
+                           { mixKnob, Destinations::echoMix, coolColour }, { tailKnob, Destinations::echoTail, warmColour },
+                           { swingKnob, Destinations::echoSwing, warmColour }, { duckingKnob, Destinations::echoDucking, coolColour } };
 
     for (const auto& ring : rings)
     {
