@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/controls/BypassAwareVornelKnob.h"
+#include "editor/shell/QuilletColours.h"
 
 /** An echo knob (and an LFO rate knob): draws, over the knob, a ring from the knob's own value to
     where the LFO modulation has moved its parameter, with a dot at the modulated value. The
@@ -43,7 +44,7 @@ private:
 
     bool modulationShown = false;
     float modulatedPosition = 0.0f;
-    juce::Colour ringColour { 0xff49a8d8 };
+    juce::Colour ringColour { quillet::colours::accent };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxModulatedVornelKnob)
 };

@@ -1,5 +1,6 @@
 #include "editor/controls/TapCountControl.h"
 
+#include "gui/look/ControlBox.h"
 #include "gui/look/Typefaces.h"
 #include "processor/QuilletProcessor.h"
 
@@ -20,7 +21,7 @@ TapCountControl::ValueSlider::ValueSlider()
     addChildComponent (valueEditor);
     valueEditor.setJustificationType (juce::Justification::centred);
     valueEditor.setBorderSize (juce::BorderSize<int> (0));
-    valueEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff111216));
+    valueEditor.setColour (juce::TextEditor::backgroundColourId, tamsel::ControlBox::base);
     valueEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffffffff));
 
     valueEditor.onEditorShow = [this]

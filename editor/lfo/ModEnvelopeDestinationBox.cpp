@@ -1,5 +1,6 @@
 #include "editor/lfo/ModEnvelopeDestinationBox.h"
 
+#include "gui/look/ControlBox.h"
 #include "gui/look/Typefaces.h"
 #include "params/VornelParameterChoice.h"
 #include "processor/QuilletProcessor.h"
@@ -135,12 +136,7 @@ void ModEnvelopeDestinationBox::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
 
-    g.setColour (juce::Colour (0xff111216).withAlpha (0.82f));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
-
-    const auto active = isMouseOverOrDragging (true);
-    g.setColour (white.withAlpha (active ? 0.58f : 0.24f));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 4.0f, 1.0f);
+    tamsel::paintControlBox (g, { w, h }, isMouseOverOrDragging (true));
 
     juce::Path arrow;
     arrow.addTriangle (w - 9.5f, h / 2.0f - 1.5f, w - 4.5f, h / 2.0f - 1.5f, w - 7.0f, h / 2.0f + 2.0f);

@@ -1,5 +1,6 @@
 #include "editor/shell/QuilletEditor.h"
 
+#include "editor/shell/QuilletColours.h"
 #include "editor/shell/QuilletPluginWindow.h"
 #include "gui/look/VornelLookAndFeel.h"
 #include "processor/QuilletProcessor.h"
@@ -70,7 +71,7 @@ QuilletEditor::~QuilletEditor()
 
 void QuilletEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundColour));
+    g.fillAll (juce::Colour (quillet::colours::window));
 }
 
 void QuilletEditor::resized()

@@ -21,7 +21,6 @@ public:
     static constexpr double maximumScale = 2.0;
     static constexpr int settingsSaveDelayMs = 1500;
     static constexpr int gripResetDelayMs = 100;
-    static constexpr juce::uint32 backgroundColour = 0xff2c2c2d;
 
     /** Called by the processor's createEditor. Allocates the window and the grip. */
     explicit QuilletEditor (QuilletProcessor& processor);

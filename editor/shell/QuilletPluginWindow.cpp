@@ -1,5 +1,6 @@
 #include "editor/shell/QuilletPluginWindow.h"
 
+#include "editor/shell/QuilletColours.h"
 #include "editor/shell/QuilletEditor.h"
 #include "gui/controls/LockMenu.h"
 #include "gui/look/VornelLookAndFeel.h"
@@ -7,8 +8,6 @@
 
 namespace
 {
-constexpr juce::uint32 windowColour = 0xff2c2c2d;
-
 juce::String lockName (const juce::AudioProcessorParameter& parameter)
 {
     return parameter.getName (50);
@@ -66,7 +65,7 @@ QuilletPluginWindow::~QuilletPluginWindow()
 
 void QuilletPluginWindow::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (windowColour));
+    g.fillAll (juce::Colour (quillet::colours::window));
 }
 
 //==============================================================================

@@ -4,7 +4,7 @@
 #include "editor/EditorTestSupport.h"
 #include "gui/GuiRenderHelpers.h"
 
-#include "editor/lfo/LfoColours.h"
+#include "editor/shell/QuilletColours.h"
 
 using namespace editortest;
 

@@ -4,7 +4,7 @@
 
 #include "editor/EditorTestSupport.h"
 
-#include "editor/lfo/LfoColours.h"
+#include "editor/shell/QuilletColours.h"
 #include "editor/lfo/QuilletLfoPage.h"
 
 using namespace editortest;

@@ -4,7 +4,7 @@
 
 #include "gui/GuiRenderHelpers.h"
 
-#include "editor/lfo/LfoColours.h"
+#include "editor/shell/QuilletColours.h"
 #include "editor/lfo/LfoWaveformEditor.h"
 #include "gui/look/TamselLookAndFeel.h"
 
