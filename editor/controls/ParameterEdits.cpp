@@ -2,9 +2,14 @@
 
 #include "processor/QuilletProcessor.h"
 
+juce::String ParameterEdits::lockName (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (50);
+}
+
 bool ParameterEdits::isLocked (const QuilletProcessor& processor, const juce::AudioProcessorParameter& parameter)
 {
-    return processor.isParameterLocked (parameter.getName (50));
+    return processor.isParameterLocked (lockName (parameter));
 }
 
 void ParameterEdits::writeWithGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)

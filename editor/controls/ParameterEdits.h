@@ -9,8 +9,12 @@ class QuilletProcessor;
 */
 struct ParameterEdits
 {
-    /** Whether the parameter's name (at most 50 characters) stands in the processor's locked
-        parameter names; exact, case-sensitive. Message thread; allocates a string. */
+    /** The name under which the processor's locked parameter names hold the parameter: its name
+        cut at 50 characters. Allocates. */
+    static juce::String lockName (const juce::AudioProcessorParameter& parameter);
+
+    /** Whether the parameter's lock name stands in the processor's locked parameter names;
+        exact, case-sensitive. Message thread; allocates a string. */
     static bool isLocked (const QuilletProcessor& processor, const juce::AudioProcessorParameter& parameter);
 
     /** One complete host gesture around a single write of a normalised value. Message thread. */

@@ -41,7 +41,7 @@ void TapPatternActions::setTapPatternLocked (QuilletProcessor& processor, bool l
 
     for (auto* parameter : patternParameters (processor))
     {
-        const auto name = parameter->getName (50);
+        const auto name = ParameterEdits::lockName (*parameter);
         names.removeString (name, false);
 
         if (lock)

@@ -1,5 +1,6 @@
 #include "editor/lfo/ModEnvelopeDestinationBox.h"
 
+#include "editor/controls/ParameterEdits.h"
 #include "gui/look/ControlBox.h"
 #include "gui/look/Typefaces.h"
 #include "params/VornelParameterChoice.h"
@@ -46,11 +47,7 @@ void ModEnvelopeDestinationBox::setupWithParameter (vornel::VornelParameterChoic
 void ModEnvelopeDestinationBox::writeSelection()
 {
     if (auto* p = getParameter())
-    {
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (getNormalisedValue());
-        p->endChangeGesture();
-    }
+        ParameterEdits::writeWithGesture (*p, getNormalisedValue());
 }
 
 //==============================================================================

@@ -1,18 +1,11 @@
 #include "editor/shell/QuilletPluginWindow.h"
 
+#include "editor/controls/ParameterEdits.h"
 #include "editor/shell/QuilletColours.h"
 #include "editor/shell/QuilletEditor.h"
 #include "gui/controls/LockMenu.h"
 #include "gui/look/VornelLookAndFeel.h"
 #include "processor/QuilletProcessor.h"
-
-namespace
-{
-juce::String lockName (const juce::AudioProcessorParameter& parameter)
-{
-    return parameter.getName (50);
-}
-} // namespace
 
 QuilletPluginWindow::QuilletPluginWindow (QuilletProcessor& p, QuilletEditor& e)
     : tapPattern (p), tapCountControl (p), processor (p), editor (e)
@@ -150,13 +143,13 @@ void QuilletPluginWindow::actionListenerCallback (const juce::String& message)
 
 bool QuilletPluginWindow::isParameterLocked (const juce::AudioProcessorParameter& parameter) const
 {
-    return processor.getLockedParameterNames().contains (lockName (parameter));
+    return ParameterEdits::isLocked (processor, parameter);
 }
 
 void QuilletPluginWindow::setParameterLocked (const juce::AudioProcessorParameter& parameter, bool lock)
 {
     auto names = processor.getLockedParameterNames();
-    const auto name = lockName (parameter);
+    const auto name = ParameterEdits::lockName (parameter);
     names.removeString (name);
 
     if (lock)
@@ -181,10 +174,10 @@ void QuilletPluginWindow::syncLocksFromControls()
         if (parameter == nullptr)
             return;
 
-        names.removeString (lockName (*parameter));
+        names.removeString (ParameterEdits::lockName (*parameter));
 
         if (locked)
-            names.add (lockName (*parameter));
+            names.add (ParameterEdits::lockName (*parameter));
     };
 
     for (auto* knob : knobList)
@@ -209,7 +202,7 @@ void QuilletPluginWindow::setAllParametersLocked (bool lock)
     if (lock)
         for (auto* parameter : processor.getParameters())
             if (parameter != processor.dspBypass)
-                names.add (lockName (*parameter));
+                names.add (ParameterEdits::lockName (*parameter));
 
     writeLockText (names);
     refreshLockDisplay();
@@ -238,7 +231,7 @@ bool QuilletPluginWindow::isTapCountLocked() const
 bool QuilletPluginWindow::isTapPatternLocked() const
 {
     const auto names = processor.getLockedParameterNames();
-    auto locked = [&names] (const juce::AudioProcessorParameter* parameter) { return names.contains (lockName (*parameter)); };
+    auto locked = [&names] (const juce::AudioProcessorParameter* parameter) { return names.contains (ParameterEdits::lockName (*parameter)); };
 
     return locked (processor.echoTapCount) && locked (processor.echoSteps)
            && std::all_of (std::begin (processor.tapLevels), std::end (processor.tapLevels), locked)
@@ -247,23 +240,20 @@ bool QuilletPluginWindow::isTapPatternLocked() const
 
 void QuilletPluginWindow::refreshLockDisplay()
 {
-    const auto names = processor.getLockedParameterNames();
-    auto locked = [&names] (const juce::AudioProcessorParameter& parameter) { return names.contains (lockName (parameter)); };
-
     tapCountControl.setEnabled (! isTapCountLocked());
     patternLockButton.setToggleState (isTapPatternLocked(), juce::dontSendNotification);
 
     for (auto* knob : knobList)
         if (auto* parameter = knob->getParameter())
-            knob->setLocked (locked (*parameter));
+            knob->setLocked (isParameterLocked (*parameter));
 
     for (auto* toggle : toggleList)
         if (auto* parameter = toggle->getParameter(); parameter != nullptr && toggle != &bypassButton)
-            toggle->setLocked (locked (*parameter));
+            toggle->setLocked (isParameterLocked (*parameter));
 
     for (auto& page : lfoPages)
         if (auto* parameter = page != nullptr ? page->getDestinationBox().getParameter() : nullptr)
-            page->getDestinationBox().setLocked (locked (*parameter));
+            page->getDestinationBox().setLocked (isParameterLocked (*parameter));
 
     lockTextCache = processor.getLockedParameterText();
 }

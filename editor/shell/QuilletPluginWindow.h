@@ -87,6 +87,7 @@ public:
 
     /** Shows the processor's locked parameters in the controls and caches the lock text. */
     void refreshLockDisplay();
+    /** Whether the processor's locked parameter names hold the parameter. */
     bool isParameterLocked (const juce::AudioProcessorParameter& parameter) const;
     /** Changes the list only; the lock text follows when the caller joins it. */
     void setParameterLocked (const juce::AudioProcessorParameter& parameter, bool lock);

@@ -3,6 +3,7 @@
 
 #include "editor/shell/QuilletPluginWindow.h"
 
+#include "editor/controls/ParameterEdits.h"
 #include "gui/controls/VornelButton.h"
 #include "gui/controls/VornelKnob.h"
 #include "processor/QuilletProcessor.h"
@@ -48,9 +49,7 @@ void QuilletPluginWindow::buttonClicked (juce::Button* button)
     if (parameter == nullptr)
         return;
 
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (toggle->getToggleState() ? 1.0f : 0.0f);
-    parameter->endChangeGesture();
+    ParameterEdits::writeWithGesture (*parameter, toggle->getToggleState() ? 1.0f : 0.0f);
 }
 
 void QuilletPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)
