@@ -12,6 +12,15 @@ bool ParameterEdits::isLocked (const QuilletProcessor& processor, const juce::Au
     return processor.isParameterLocked (lockName (parameter));
 }
 
+void ParameterEdits::setLockedIn (juce::StringArray& names, const juce::AudioProcessorParameter& parameter, bool lock)
+{
+    const auto name = lockName (parameter);
+    names.removeString (name);
+
+    if (lock)
+        names.add (name);
+}
+
 void ParameterEdits::writeWithGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)
 {
     parameter.beginChangeGesture();

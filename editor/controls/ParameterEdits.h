@@ -17,6 +17,10 @@ struct ParameterEdits
         exact, case-sensitive. Message thread; allocates a string. */
     static bool isLocked (const QuilletProcessor& processor, const juce::AudioProcessorParameter& parameter);
 
+    /** Takes the parameter's lock name out of a list of locked names and, when locking, adds it
+        at the end; other names keep their places. Allocates. */
+    static void setLockedIn (juce::StringArray& names, const juce::AudioProcessorParameter& parameter, bool lock);
+
     /** One complete host gesture around a single write of a normalised value. Message thread. */
     static void writeWithGesture (juce::AudioProcessorParameter& parameter, float normalisedValue);
 

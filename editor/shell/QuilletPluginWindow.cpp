@@ -1,6 +1,7 @@
 #include "editor/shell/QuilletPluginWindow.h"
 
 #include "editor/controls/ParameterEdits.h"
+#include "editor/controls/TapPatternActions.h"
 #include "editor/shell/QuilletColours.h"
 #include "editor/shell/QuilletEditor.h"
 #include "gui/controls/LockMenu.h"
@@ -149,12 +150,7 @@ bool QuilletPluginWindow::isParameterLocked (const juce::AudioProcessorParameter
 void QuilletPluginWindow::setParameterLocked (const juce::AudioProcessorParameter& parameter, bool lock)
 {
     auto names = processor.getLockedParameterNames();
-    const auto name = ParameterEdits::lockName (parameter);
-    names.removeString (name);
-
-    if (lock)
-        names.add (name);
-
+    ParameterEdits::setLockedIn (names, parameter, lock);
     processor.setLockedParameterNames (names);
 }
 
@@ -171,13 +167,8 @@ void QuilletPluginWindow::syncLocksFromControls()
     auto names = processor.getLockedParameterNames();
     auto update = [&names] (juce::AudioProcessorParameter* parameter, bool locked)
     {
-        if (parameter == nullptr)
-            return;
-
-        names.removeString (ParameterEdits::lockName (*parameter));
-
-        if (locked)
-            names.add (ParameterEdits::lockName (*parameter));
+        if (parameter != nullptr)
+            ParameterEdits::setLockedIn (names, *parameter, locked);
     };
 
     for (auto* knob : knobList)
@@ -210,15 +201,7 @@ void QuilletPluginWindow::setAllParametersLocked (bool lock)
 
 void QuilletPluginWindow::setTapPatternLocked (bool lock)
 {
-    setParameterLocked (*processor.echoTapCount, lock);
-    setParameterLocked (*processor.echoSteps, lock);
-
-    for (auto* level : processor.tapLevels)
-        setParameterLocked (*level, lock);
-
-    for (auto* flip : processor.panFlips)
-        setParameterLocked (*flip, lock);
-
+    TapPatternActions::setTapPatternLocked (processor, lock);
     writeLockText (processor.getLockedParameterNames());
     refreshLockDisplay();
 }
@@ -230,12 +213,7 @@ bool QuilletPluginWindow::isTapCountLocked() const
 
 bool QuilletPluginWindow::isTapPatternLocked() const
 {
-    const auto names = processor.getLockedParameterNames();
-    auto locked = [&names] (const juce::AudioProcessorParameter* parameter) { return names.contains (ParameterEdits::lockName (*parameter)); };
-
-    return locked (processor.echoTapCount) && locked (processor.echoSteps)
-           && std::all_of (std::begin (processor.tapLevels), std::end (processor.tapLevels), locked)
-           && std::all_of (std::begin (processor.panFlips), std::end (processor.panFlips), locked);
+    return TapPatternActions::isTapPatternLocked (processor);
 }
 
 void QuilletPluginWindow::refreshLockDisplay()

@@ -95,12 +95,14 @@ public:
     void setAllParametersLocked (bool lock);
     /** The lock choice of every control goes into the list ("LockParameterUpdate"). */
     void syncLocksFromControls();
-    /** Locks or unlocks the tap count, the steps, every tap level and every pan flip together. */
+    /** Locks or unlocks the tap pattern by TapPatternActions' rule (the tap count, the steps, every
+        tap level and every pan flip together), then updates the text and the display. */
     void setTapPatternLocked (bool lock);
 
     /** "Echo Tap Count" is locked. */
     bool isTapCountLocked() const;
-    /** The tap count, the steps, all 64 tap levels and all 64 pan flips are locked. */
+    /** TapPatternActions' test: the tap count, the steps, all 64 tap levels and all 64 pan flips
+        are locked. */
     bool isTapPatternLocked() const;
 
     /** Rebuilds the brightness/contrast effect from the processor's settings, installs or removes it. */
