@@ -32,9 +32,10 @@ public:
     float getModulatedPosition() const noexcept { return modulatedPosition; }
     juce::Colour getRingColour() const noexcept { return ringColour; }
 
-    /** The ring for a modulated position and the knob's own position (both 0..1 of the travel).
-        Any thread; does not allocate. */
-    static RingGeometry getRingGeometry (juce::Rectangle<float> area, float modulatedPosition, float position) noexcept;
+    /** The ring for a modulated position and the knob's own position (both 0..1 of the travel
+        from the style's start angle to its end angle). Any thread; does not allocate. */
+    static RingGeometry getRingGeometry (const KnobStyle& style, juce::Rectangle<float> area,
+                                         float modulatedPosition, float position) noexcept;
 
     /** Draws the knob, then the ring when modulation is shown. */
     bool drawKnob (juce::Graphics& g, juce::Rectangle<float> area, float proportion) override;

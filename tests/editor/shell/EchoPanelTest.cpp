@@ -227,7 +227,7 @@ TEST (EchoPanel, theTimeRingShowsAfterASecondOfAudioWithAFullLfoAndHidesAtNoAmou
     EXPECT_TRUE (time.isModulationShown());
     EXPECT_EQ (time.getRingColour(), juce::Colour (0xffe49a55));
     EXPECT_NEAR (time.getModulatedPosition(), juce::jlimit (0.0f, 1.0f, p.getModulatedValue (0, 0.4f)), 0.0005f);
-    const auto ring = FxModulatedVornelKnob::getRingGeometry ({ 0.0f, 0.0f, 68.0f, 68.0f }, time.getModulatedPosition(), 0.4f);
+    const auto ring = FxModulatedVornelKnob::getRingGeometry (time.getStyle(), { 0.0f, 0.0f, 68.0f, 68.0f }, time.getModulatedPosition(), 0.4f);
     const auto modulated = guitest::renderComponent (time, 1.0f);
     const auto dot = modulated.getPixelAt (juce::roundToInt (ring.dot.getCentreX() - 0.5f), juce::roundToInt (ring.dot.getCentreY() - 0.5f));
     EXPECT_NE (dot, plain.getPixelAt (juce::roundToInt (ring.dot.getCentreX() - 0.5f), juce::roundToInt (ring.dot.getCentreY() - 0.5f)));
