@@ -1,5 +1,6 @@
-// The one way user actions reach the processor: knob moves and toggle clicks become parameter
-// writes inside host gestures, and a preset chosen in the selector is loaded here.
+// The window as the controls' listener, one of the roads by which user actions reach the
+// processor: knob moves and toggle clicks become parameter writes inside host gestures, and a
+// preset chosen in the selector is loaded here.
 
 #include "editor/shell/QuilletPluginWindow.h"
 
