@@ -2,7 +2,7 @@
 // inside, and the modulation ring's geometry and drawing.
 
 #include "editor/controls/FxModulatedVornelKnob.h"
-#include "editor/controls/ProductControlsSupport.h"
+#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
 #include "gui/look/VornelLookAndFeel.h"
 
@@ -34,7 +34,7 @@ namespace
 
         juce::Image render() { return guitest::renderComponent (knob, 1.0f); }
 
-        std::unique_ptr<QuilletProcessor> processor = controlstest::makeProcessor();
+        std::unique_ptr<QuilletProcessor> processor = quillet::test::makeProcessor();
         vornel::VornelLookAndFeel lf;
         juce::Component parent;
         FxModulatedVornelKnob knob;
@@ -77,7 +77,7 @@ TEST (BypassAwareVornelKnob, typedValueIsOneGestureAndUnreadableTextWritesNothin
     const auto before = time.getValue();
 
     {
-        controlstest::HostView host (time);
+        quillet::test::HostRecorder host (time);
         f.type ("250 ms");
         const auto expected = time.convertTo0to1 (0.25f);
         EXPECT_EQ (host.describe(), "b w" + juce::String (expected, 3) + " e");
@@ -89,7 +89,7 @@ TEST (BypassAwareVornelKnob, typedValueIsOneGestureAndUnreadableTextWritesNothin
     for (const auto* text : { "nan", "inf", "-inf", "NaN ms" })
     {
         SCOPED_TRACE (text);
-        controlstest::HostView host (time);
+        quillet::test::HostRecorder host (time);
         const auto held = time.getValue();
         f.type (text);
         EXPECT_EQ (host.describe(), "");

@@ -2,10 +2,10 @@
 // and without accelerated drawing, opened and closed many times. Runs under Xvfb only (ctest
 // hands the display over in QUILLET_WINDOW_DISPLAY); without a display the tests skip.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 #include "support/ScreenReader.h"
 
-using namespace editortest;
+using namespace quillet::test;
 using quillet::test::hasDisplay;
 
 namespace

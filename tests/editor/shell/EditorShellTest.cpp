@@ -1,19 +1,15 @@
 // The editor shell: its size from the stored scale, the scale from its width, the delayed
 // settings save and the grip's double-click reset.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {
     juce::MouseEvent clickOn (juce::Component& component, int clicks)
     {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::Point<float> centre (component.getWidth() * 0.5f, component.getHeight() * 0.5f);
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (source, centre, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &component, &component, now, centre, now, clicks, false);
+        return makeMouseEvent (component, centreOf (component), left, clicks);
     }
 
     /** The time the product settings file takes to appear again, or -1. */
