@@ -37,7 +37,8 @@ private:
 } // namespace
 
 QuilletEditor::QuilletEditor (QuilletProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), processor (p),
+      clock ([] { return juce::Time::getMillisecondCounterHiRes(); })
 {
     setLookAndFeel (processor.lookAndFeel.get());
     setResizable (true, false);
@@ -106,17 +107,27 @@ void QuilletEditor::mouseDown (const juce::MouseEvent& e)
     }
 }
 
+void QuilletEditor::setClockForTesting (std::function<double()> clockToUse)
+{
+    clock = std::move (clockToUse);
+    clockIsTests = true;
+
+    if (isTimerRunning())
+        startWait (waitDelayMs);
+}
+
 void QuilletEditor::startWait (int delayMs)
 {
-    waitDueMs = juce::Time::getMillisecondCounterHiRes() + delayMs;
-    startTimer (delayMs);
+    waitDelayMs = delayMs;
+    waitDueMs = clock() + delayMs;
+    startTimer (clockIsTests ? 1 : delayMs);
 }
 
 void QuilletEditor::timerCallback()
 {
-    if (const auto left = waitDueMs - juce::Time::getMillisecondCounterHiRes(); left > 0.0)
+    if (const auto left = waitDueMs - clock(); left > 0.0)
     {
-        startTimer (juce::jmax (1, (int) std::ceil (left)));
+        startTimer (clockIsTests ? 1 : juce::jmax (1, (int) std::ceil (left)));
         return;
     }
 

@@ -15,6 +15,7 @@
 #include "processor/QuilletProcessor.h"
 #include "settings/PluginPaths.h"
 
+#include <functional>
 #include <memory>
 
 namespace quillet::test
@@ -68,6 +69,29 @@ inline double storedWindowScale()
     paths.loadProductSettings();
     return paths.getProductDouble ("WindowSize", -1.0);
 }
+
+/** A millisecond clock for a component's waits that moves only when the test moves it, and
+    counts how often it is read. */
+struct TestClock
+{
+    double now = 0.0;
+    int reads = 0;
+
+    /** What the component is given: reads the time and counts the read. */
+    std::function<double()> reader()
+    {
+        return [this] { ++reads; return now; };
+    }
+
+    /** Moves the time on and runs the message loop until the clock has been read at the new time,
+        so that what waits on it has looked once. False when nothing looked (nothing waits). */
+    bool advance (double ms)
+    {
+        now += ms;
+        const auto before = reads;
+        return pumpUntil ([&] { return reads > before; });
+    }
+};
 
 /** A processor built over the given settings, and its editor as the host asks for it. */
 struct EditorFixture
