@@ -114,6 +114,14 @@ struct EditorFixture
         return *editor;
     }
 
+    /** Opens the editor with its waits on the test's clock: the opening save waits from its now. */
+    QuilletEditor& openEditor (TestClock& clock)
+    {
+        auto& opened = openEditor();
+        opened.setClockForTesting (clock.reader());
+        return opened;
+    }
+
     void closeEditor()
     {
         editor.reset();

@@ -102,9 +102,8 @@ TEST (EditorShell, aBurstOfResizesSavesOnce1500msAfterItsFirstChange)
 
     // Opening counts as the first change; resizes all through the wait never postpone the save,
     // which stores the scale as it is at the end.
-    auto& editor = f.openEditor();
     TestClock clock;
-    editor.setClockForTesting (clock.reader());
+    auto& editor = f.openEditor (clock);
 
     for (const auto width : { 600, 480, 720, 480, 720, 600 })
     {
@@ -135,7 +134,7 @@ TEST (EditorShell, closingBeforeTheSaveLeavesTheFileButTheProcessorKeepsTheScale
     EditorFixture f;
     ASSERT_TRUE (productSettingsFile().deleteFile());
     TestClock clock;
-    f.openEditor().setClockForTesting (clock.reader());
+    f.openEditor (clock);
     ASSERT_TRUE (savesAtTheEndOfTheWait (clock, 1500.0));   // the opening save
     const auto before = productSettingsFile().loadFileAsString();
 
@@ -154,9 +153,8 @@ TEST (EditorShell, closingBeforeTheSaveLeavesTheFileButTheProcessorKeepsTheScale
 TEST (EditorShell, aDoubleClickOnTheGripResetsTo480By460AndSavesOnce)
 {
     EditorFixture f ({ 1.5 });
-    auto& editor = f.openEditor();
     TestClock clock;
-    editor.setClockForTesting (clock.reader());
+    auto& editor = f.openEditor (clock);
     ASSERT_EQ (editor.getWidth(), 720);
 
     // Neither a single click on the grip nor a double click in the window resets.
