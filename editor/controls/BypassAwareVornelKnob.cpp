@@ -1,5 +1,7 @@
 #include "editor/controls/BypassAwareVornelKnob.h"
 
+#include "editor/controls/ParameterEdits.h"
+
 #include <cmath>
 
 BypassAwareVornelKnob::BypassAwareVornelKnob()
@@ -40,11 +42,7 @@ void BypassAwareVornelKnob::labelTextChanged (juce::Label* label)
 
     // The parameter reads text it cannot take as its current value: nothing to tell the host.
     if (std::isfinite (value) && value != bound->getValue())
-    {
-        bound->beginChangeGesture();
-        bound->setValueNotifyingHost (value);
-        bound->endChangeGesture();
-    }
+        ParameterEdits::writeWithGesture (*bound, value);
 
     setKnobValue (bound->getValue(), juce::dontSendNotification);
 }

@@ -1,5 +1,7 @@
 #include "editor/controls/FxLockIconButton.h"
 
+#include "editor/shell/QuilletColours.h"
+
 FxLockIconButton::FxLockIconButton()
     : juce::Button (juce::String())
 {
@@ -26,7 +28,7 @@ void FxLockIconButton::paintButton (juce::Graphics& g, bool highlighted, bool do
     const auto bodyTop = cy - 0.02f * m;
 
     g.beginTransparencyLayer (getIconOpacity (isEnabled(), highlighted, down));
-    g.setColour (getToggleState() ? juce::Colour (0xff49a8d8) : juce::Colours::white);
+    g.setColour (getToggleState() ? juce::Colour (quillet::colours::accent) : juce::Colours::white);
 
     juce::Path shackle;
     shackle.startNewSubPath (cx - 0.21f * m, bodyTop + 0.07f * m);

@@ -2,9 +2,6 @@
 
 namespace
 {
-    // The knob's travel: from 2.3876104 through 4.649557 radians.
-    constexpr float travelStart = 2.3876104f;
-    constexpr float travelLength = 4.649557f;
     constexpr float minimumArc = 0.002f;
 }
 
@@ -17,9 +14,13 @@ bool FxModulatedVornelKnob::setModulation (bool shown, float position, juce::Col
     return changed;
 }
 
-FxModulatedVornelKnob::RingGeometry FxModulatedVornelKnob::getRingGeometry (juce::Rectangle<float> area,
+FxModulatedVornelKnob::RingGeometry FxModulatedVornelKnob::getRingGeometry (const KnobStyle& style, juce::Rectangle<float> area,
                                                                             float modulated, float position) noexcept
 {
+    // The ring follows the knob's own sweep.
+    const auto travelStart = style.startAngle;
+    const auto travelLength = style.endAngle - style.startAngle;
+
     RingGeometry ring;
     ring.modulatedAngle = modulated * travelLength + travelStart;
     ring.ownAngle = juce::jlimit (0.0f, 1.0f, position) * travelLength + travelStart;
@@ -51,7 +52,7 @@ void FxModulatedVornelKnob::drawModulationRing (juce::Graphics& g, juce::Rectang
         return;
 
     const auto enabled = isEnabled();
-    const auto ring = getRingGeometry (area, modulatedPosition, proportion);
+    const auto ring = getRingGeometry (getStyle(), area, modulatedPosition, proportion);
 
     if (ring.showsArc)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/controls/BypassAwareVornelKnob.h"
+#include "editor/shell/QuilletColours.h"
 
 /** An echo knob (and an LFO rate knob): draws, over the knob, a ring from the knob's own value to
     where the LFO modulation has moved its parameter, with a dot at the modulated value. The
@@ -31,9 +32,10 @@ public:
     float getModulatedPosition() const noexcept { return modulatedPosition; }
     juce::Colour getRingColour() const noexcept { return ringColour; }
 
-    /** The ring for a modulated position and the knob's own position (both 0..1 of the travel).
-        Any thread; does not allocate. */
-    static RingGeometry getRingGeometry (juce::Rectangle<float> area, float modulatedPosition, float position) noexcept;
+    /** The ring for a modulated position and the knob's own position (both 0..1 of the travel
+        from the style's start angle to its end angle). Any thread; does not allocate. */
+    static RingGeometry getRingGeometry (const KnobStyle& style, juce::Rectangle<float> area,
+                                         float modulatedPosition, float position) noexcept;
 
     /** Draws the knob, then the ring when modulation is shown. */
     bool drawKnob (juce::Graphics& g, juce::Rectangle<float> area, float proportion) override;
@@ -43,7 +45,7 @@ private:
 
     bool modulationShown = false;
     float modulatedPosition = 0.0f;
-    juce::Colour ringColour { 0xff49a8d8 };
+    juce::Colour ringColour { quillet::colours::accent };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxModulatedVornelKnob)
 };

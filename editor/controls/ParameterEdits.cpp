@@ -2,9 +2,23 @@
 
 #include "processor/QuilletProcessor.h"
 
+juce::String ParameterEdits::lockName (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getName (50);
+}
+
 bool ParameterEdits::isLocked (const QuilletProcessor& processor, const juce::AudioProcessorParameter& parameter)
 {
-    return processor.isParameterLocked (parameter.getName (50));
+    return processor.isParameterLocked (lockName (parameter));
+}
+
+void ParameterEdits::setLockedIn (juce::StringArray& names, const juce::AudioProcessorParameter& parameter, bool lock)
+{
+    const auto name = lockName (parameter);
+    names.removeString (name);
+
+    if (lock)
+        names.add (name);
 }
 
 void ParameterEdits::writeWithGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)

@@ -9,9 +9,17 @@ class QuilletProcessor;
 */
 struct ParameterEdits
 {
-    /** Whether the parameter's name (at most 50 characters) stands in the processor's locked
-        parameter names; exact, case-sensitive. Message thread; allocates a string. */
+    /** The name under which the processor's locked parameter names hold the parameter: its name
+        cut at 50 characters. Allocates. */
+    static juce::String lockName (const juce::AudioProcessorParameter& parameter);
+
+    /** Whether the parameter's lock name stands in the processor's locked parameter names;
+        exact, case-sensitive. Message thread; allocates a string. */
     static bool isLocked (const QuilletProcessor& processor, const juce::AudioProcessorParameter& parameter);
+
+    /** Takes the parameter's lock name out of a list of locked names and, when locking, adds it
+        at the end; other names keep their places. Allocates. */
+    static void setLockedIn (juce::StringArray& names, const juce::AudioProcessorParameter& parameter, bool lock);
 
     /** One complete host gesture around a single write of a normalised value. Message thread. */
     static void writeWithGesture (juce::AudioProcessorParameter& parameter, float normalisedValue);

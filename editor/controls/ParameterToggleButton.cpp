@@ -1,5 +1,6 @@
 #include "editor/controls/ParameterToggleButton.h"
 
+#include "gui/look/ControlBox.h"
 #include "gui/look/Typefaces.h"
 
 namespace
@@ -59,18 +60,18 @@ void ParameterToggleButton::setAccentColour (juce::Colour colour)
 ParameterToggleButton::Colours ParameterToggleButton::getFlatColours (bool on, bool highlighted, bool down,
                                                                       bool enabled, juce::Colour accent)
 {
-    const juce::Colour base (0xff111216);
+    using tamsel::ControlBox;
     Colours c;
 
     if (on)
     {
-        c.fill = base.interpolatedWith (accent, 0.18f).withAlpha (1.0f);
+        c.fill = ControlBox::base.interpolatedWith (accent, 0.18f).withAlpha (1.0f);
         c.outline = accent.withAlpha (0.58f);
     }
     else
     {
-        c.fill = base.withAlpha (0.82f);
-        c.outline = juce::Colours::white.withAlpha (0.24f);
+        c.fill = ControlBox::fill();
+        c.outline = ControlBox::outline (false);
     }
 
     if (highlighted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/controls/OwnedParameterLockIndicator.h"
+#include "editor/shell/QuilletColours.h"
 #include "gui/controls/VornelButton.h"
 
 #include <memory>
@@ -44,7 +45,7 @@ protected:
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:
-    juce::Colour accentColour { 0xff49a8d8 };
+    juce::Colour accentColour { quillet::colours::accent };
     std::unique_ptr<OwnedParameterLockIndicator> ownedIndicator;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterToggleButton)

@@ -1,6 +1,7 @@
 #include "editor/controls/TapCountControl.h"
 
 #include "editor/controls/ParameterEdits.h"
+#include "gui/look/ControlBox.h"
 #include "processor/QuilletProcessor.h"
 
 TapCountControl::TapCountControl (QuilletProcessor& processorToEdit)
@@ -23,12 +24,12 @@ TapCountControl::TapCountControl (QuilletProcessor& processorToEdit)
     decreaseButton.onClick = [this]
     {
         if (! dragging)
-            changeTapCount (juce::jlimit (1, 64, processor->getTapCount() - 1));
+            changeTapCount (juce::jlimit (1, QuilletProcessor::numTaps, processor->getTapCount() - 1));
     };
     increaseButton.onClick = [this]
     {
         if (! dragging)
-            changeTapCount (juce::jlimit (1, 64, processor->getTapCount() + 1));
+            changeTapCount (juce::jlimit (1, QuilletProcessor::numTaps, processor->getTapCount() + 1));
     };
 
     refresh();
@@ -46,7 +47,7 @@ void TapCountControl::refresh()
     const auto count = processor->getTapCount();
     valueField.setValue (count, juce::dontSendNotification);
     decreaseButton.setEnabled (count > 1);
-    increaseButton.setEnabled (count < 64);
+    increaseButton.setEnabled (count < QuilletProcessor::numTaps);
 }
 
 void TapCountControl::changeTapCount (int newCount)
@@ -109,10 +110,8 @@ void TapCountControl::paint (juce::Graphics& g)
     const juce::Rectangle<float> box (0.5f, (float) ((getHeight() - 22) / 2) + 0.5f,
                                       juce::jmax ((float) getWidth() - 1.0f, 0.0f), 21.0f);
 
-    g.setColour (juce::Colour (0xff111216).withAlpha (0.82f));
-    g.fillRoundedRectangle (box, 4.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.24f));
-    g.drawRoundedRectangle (box, 4.0f, 1.0f);
+    // Already on half pixels: the fill and the outline share the rectangle.
+    tamsel::paintControlBox (g, box, box, false);
 }
 
 void TapCountControl::resized()

@@ -1,6 +1,8 @@
 #include "editor/controls/TapCountControl.h"
 
+#include "gui/look/ControlBox.h"
 #include "gui/look/Typefaces.h"
+#include "processor/QuilletProcessor.h"
 
 #include <cstdlib>
 
@@ -9,7 +11,7 @@ TapCountControl::ValueSlider::ValueSlider()
 {
     setName ("tapCountValue");
     setTitle ("Number of taps");
-    setRange (1.0, 64.0, 1.0);
+    setRange (1.0, (double) QuilletProcessor::numTaps, 1.0);
     setMouseDragSensitivity (252);
     setVelocityModeParameters (1.0, 1, 0.0, false);
     setScrollWheelEnabled (false);
@@ -19,7 +21,7 @@ TapCountControl::ValueSlider::ValueSlider()
     addChildComponent (valueEditor);
     valueEditor.setJustificationType (juce::Justification::centred);
     valueEditor.setBorderSize (juce::BorderSize<int> (0));
-    valueEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff111216));
+    valueEditor.setColour (juce::TextEditor::backgroundColourId, tamsel::ControlBox::base);
     valueEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffffffff));
 
     valueEditor.onEditorShow = [this]

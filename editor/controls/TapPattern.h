@@ -3,10 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/EngineParameters.h"
+#include "processor/QuilletProcessor.h"
 
 #include <functional>
-
-class QuilletProcessor;
 
 /** The echo's tap pattern: one bar per tap as high as its level, an end handle that trims the
     pattern, ping-pong side marks and per-tap meters that light while a tap sounds.
@@ -61,7 +60,7 @@ public:
                        juce::Point<float> point) const noexcept;
 
     /** The decayed meter value shown for a tap. */
-    float getShownMeter (int tap) const noexcept { return shownMeters[juce::jlimit (0, 63, tap)]; }
+    float getShownMeter (int tap) const noexcept { return shownMeters[juce::jlimit (0, QuilletProcessor::numTaps - 1, tap)]; }
 
     /** Replaces the millisecond clock that the meters decay against (tests only). */
     void setClockForTesting (std::function<double()> clockToUse);
@@ -76,13 +75,13 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    float shownMeters[64] {};
+    float shownMeters[QuilletProcessor::numTaps] {};
     quillet::EngineParameters lastSnapshot;
     int lastTapCount = 0;
     int lastPatternLength = 0;
     double lastRefreshTime = 0.0;
     QuilletProcessor& processor;
-    bool gestureOpen[64] {};
+    bool gestureOpen[QuilletProcessor::numTaps] {};
     bool trimming = false;
     bool handleHovered = false;
     bool drawing = false;

@@ -40,13 +40,7 @@ void TapPatternActions::setTapPatternLocked (QuilletProcessor& processor, bool l
     auto names = processor.getLockedParameterNames();
 
     for (auto* parameter : patternParameters (processor))
-    {
-        const auto name = parameter->getName (50);
-        names.removeString (name, false);
-
-        if (lock)
-            names.add (name);
-    }
+        ParameterEdits::setLockedIn (names, *parameter, lock);
 
     processor.setLockedParameterNames (names);
 }

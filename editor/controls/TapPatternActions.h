@@ -4,8 +4,9 @@
 
 class QuilletProcessor;
 
-/** What the echo panel's pattern lock and random buttons do to the tap pattern's parameters.
-    Message thread only; both allocate (parameter names).
+/** What the echo panel's pattern lock and random buttons do to the tap pattern's parameters: the
+    one rule for which parameters make up the pattern. The window's own pattern lock delegates
+    here and then shows the result. Message thread only; all allocate (parameter names).
 */
 struct TapPatternActions
 {

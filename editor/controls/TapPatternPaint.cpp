@@ -1,10 +1,11 @@
 #include "editor/controls/TapPattern.h"
 
+#include "editor/shell/QuilletColours.h"
 #include "processor/QuilletProcessor.h"
 
 namespace
 {
-const juce::Colour warm (0xffe49a55);
+const juce::Colour warm (quillet::colours::warm);
 const juce::Colour white (0xffffffff);
 const juce::Colour litColour (0xffffce92);
 

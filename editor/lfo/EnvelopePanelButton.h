@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/shell/QuilletColours.h"
+
 /** One of the echo panel's page buttons (CTRL and the three LFO pages): a flat tab whose
     corners follow its place in the column, a coloured strip while its page is shown, and a
     dot while its LFO is on. The echo panel creates and places them. Message thread only.
@@ -30,7 +32,7 @@ public:
 private:
     int shape = square;
     bool lfoOnDot = false;
-    juce::Colour colour { 0xff49a8d8 };
+    juce::Colour colour { quillet::colours::accent };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopePanelButton)
 };

@@ -1,5 +1,7 @@
 #include "editor/lfo/ModEnvelopeDestinationBox.h"
 
+#include "editor/controls/ParameterEdits.h"
+#include "gui/look/ControlBox.h"
 #include "gui/look/Typefaces.h"
 #include "params/VornelParameterChoice.h"
 #include "processor/QuilletProcessor.h"
@@ -45,11 +47,7 @@ void ModEnvelopeDestinationBox::setupWithParameter (vornel::VornelParameterChoic
 void ModEnvelopeDestinationBox::writeSelection()
 {
     if (auto* p = getParameter())
-    {
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (getNormalisedValue());
-        p->endChangeGesture();
-    }
+        ParameterEdits::writeWithGesture (*p, getNormalisedValue());
 }
 
 //==============================================================================
@@ -63,16 +61,13 @@ void ModEnvelopeDestinationBox::updateItemEnabling()
     enabledTapCount = n;
 
     for (int i = 0; i < getNumItems(); ++i)
-    {
-        const auto id = getItemId (i);
-        setItemEnabled (id, id == endPointId || (id >= 1 && id <= n + 7));
-    }
+        setItemEnabled (getItemId (i), isChoosable (getItemId (i)));
 }
 
 bool ModEnvelopeDestinationBox::isChoosable (int itemId) const
 {
     const auto n = processor != nullptr ? processor->getTapCount() : QuilletProcessor::numTaps;
-    return itemId == endPointId || (itemId >= 1 && itemId <= n + 7);
+    return itemId == endPointId || (itemId >= 1 && itemId < firstTapId + n);
 }
 
 juce::PopupMenu ModEnvelopeDestinationBox::buildMenu()
@@ -138,12 +133,7 @@ void ModEnvelopeDestinationBox::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
 
-    g.setColour (juce::Colour (0xff111216).withAlpha (0.82f));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
-
-    const auto active = isMouseOverOrDragging (true);
-    g.setColour (white.withAlpha (active ? 0.58f : 0.24f));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 4.0f, 1.0f);
+    tamsel::paintControlBox (g, { w, h }, isMouseOverOrDragging (true));
 
     juce::Path arrow;
     arrow.addTriangle (w - 9.5f, h / 2.0f - 1.5f, w - 4.5f, h / 2.0f - 1.5f, w - 7.0f, h / 2.0f + 2.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/controls/VornelBox.h"
+#include "params/LfoDestinations.h"
 
 class QuilletProcessor;
 namespace vornel { class VornelParameterChoice; }
@@ -12,8 +13,9 @@ namespace vornel { class VornelParameterChoice; }
 class ModEnvelopeDestinationBox : public vornel::VornelBox
 {
 public:
-    static constexpr int endPointId = 72;
-    static constexpr int firstTapId = 8, lastTapId = 71;
+    /** Item ids are the destination indexes + 1; the taps run up to the item before "End Point". */
+    static constexpr int endPointId = quillet::LfoDestinations::endPoint + 1;
+    static constexpr int firstTapId = quillet::LfoDestinations::firstTap + 1, lastTapId = endPointId - 1;
 
     explicit ModEnvelopeDestinationBox (QuilletProcessor* processor);
     ~ModEnvelopeDestinationBox() override;

@@ -1,5 +1,6 @@
 #include "editor/lfo/ModEnvelopeValueBox.h"
 
+#include "gui/look/ControlBox.h"
 #include "gui/look/Typefaces.h"
 
 bool ModEnvelopeValueBox::drawKnob (juce::Graphics& g, juce::Rectangle<float>, float)
@@ -7,11 +8,7 @@ bool ModEnvelopeValueBox::drawKnob (juce::Graphics& g, juce::Rectangle<float>, f
     const auto w = (float) getWidth(), h = (float) getHeight();
     const juce::Colour white (0xffffffff);
 
-    g.setColour (juce::Colour (0xff111216).withAlpha (0.82f));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
-
-    g.setColour (white.withAlpha (isMouseOverOrDragging() ? 0.58f : 0.24f));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 4.0f, 1.0f);
+    tamsel::paintControlBox (g, { w, h }, isMouseOverOrDragging());
 
     // While a value is typed in place, the editor shows the text.
     if (auto* bound = getParameter(); bound != nullptr && ! isEditingInPlace())

@@ -1,6 +1,6 @@
 #include "editor/lfo/QuilletLfoPage.h"
 
-#include "editor/lfo/LfoColours.h"
+#include "editor/shell/QuilletColours.h"
 #include "gui/look/KnobStyle.h"
 #include "params/VornelParameterBool.h"
 #include "params/VornelParameterChoice.h"

@@ -1,5 +1,6 @@
 #include "editor/menus/KnobRandomiser.h"
 
+#include "editor/controls/ParameterEdits.h"
 #include "gui/controls/VornelKnob.h"
 #include "processor/QuilletProcessor.h"
 
@@ -13,12 +14,10 @@ void randomize (QuilletProcessor& processor, const juce::Array<vornel::VornelKno
 
         // The knob's random lock follows its parameter lock; the processor's list is asked as
         // well, since the knobs learn of a lock only at the next refresh.
-        if (parameter == nullptr || knob->isRandomLocked() || processor.isParameterLocked (parameter->getName (50)))
+        if (parameter == nullptr || knob->isRandomLocked() || ParameterEdits::isLocked (processor, *parameter))
             continue;
 
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (random.nextFloat());
-        parameter->endChangeGesture();
+        ParameterEdits::writeWithGesture (*parameter, random.nextFloat());
 
         knob->setKnobValue (parameter->getValue(), juce::dontSendNotification);
     }

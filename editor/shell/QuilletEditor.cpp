@@ -1,5 +1,6 @@
 #include "editor/shell/QuilletEditor.h"
 
+#include "editor/shell/QuilletColours.h"
 #include "editor/shell/QuilletPluginWindow.h"
 #include "gui/look/VornelLookAndFeel.h"
 #include "processor/QuilletProcessor.h"
@@ -36,7 +37,8 @@ private:
 } // namespace
 
 QuilletEditor::QuilletEditor (QuilletProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p), processor (p),
+      clock ([] { return juce::Time::getMillisecondCounterHiRes(); })
 {
     setLookAndFeel (processor.lookAndFeel.get());
     setResizable (true, false);
@@ -70,7 +72,7 @@ QuilletEditor::~QuilletEditor()
 
 void QuilletEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundColour));
+    g.fillAll (juce::Colour (quillet::colours::window));
 }
 
 void QuilletEditor::resized()
@@ -105,17 +107,27 @@ void QuilletEditor::mouseDown (const juce::MouseEvent& e)
     }
 }
 
+void QuilletEditor::setClockForTesting (std::function<double()> clockToUse)
+{
+    clock = std::move (clockToUse);
+    clockIsTests = true;
+
+    if (isTimerRunning())
+        startWait (waitDelayMs);
+}
+
 void QuilletEditor::startWait (int delayMs)
 {
-    waitDueMs = juce::Time::getMillisecondCounterHiRes() + delayMs;
-    startTimer (delayMs);
+    waitDelayMs = delayMs;
+    waitDueMs = clock() + delayMs;
+    startTimer (clockIsTests ? 1 : delayMs);
 }
 
 void QuilletEditor::timerCallback()
 {
-    if (const auto left = waitDueMs - juce::Time::getMillisecondCounterHiRes(); left > 0.0)
+    if (const auto left = waitDueMs - clock(); left > 0.0)
     {
-        startTimer (juce::jmax (1, (int) std::ceil (left)));
+        startTimer (clockIsTests ? 1 : juce::jmax (1, (int) std::ceil (left)));
         return;
     }
 

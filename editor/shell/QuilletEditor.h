@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 class QuilletProcessor;
 class QuilletPluginWindow;
 
@@ -21,7 +23,6 @@ public:
     static constexpr double maximumScale = 2.0;
     static constexpr int settingsSaveDelayMs = 1500;
     static constexpr int gripResetDelayMs = 100;
-    static constexpr juce::uint32 backgroundColour = 0xff2c2c2d;
 
     /** Called by the processor's createEditor. Allocates the window and the grip. */
     explicit QuilletEditor (QuilletProcessor& processor);
@@ -36,6 +37,14 @@ public:
     /** The bottom-right resize corner. Message thread; never null. */
     juce::Component& getResizeGrip() noexcept { return *grip; }
 
+    /** Replaces the millisecond clock that the settings save and the grip's reset wait on (tests
+        only). A test's clock moves in jumps, so a wait then looks at it every millisecond; a wait
+        already running starts again on the new clock. Message thread. */
+    void setClockForTesting (std::function<double()> clockToUse);
+
+    /** Whether a settings save (or the grip's reset, which saves) waits for its time. Message thread. */
+    bool isSaveWaiting() const noexcept { return isTimerRunning(); }
+
 private:
     void timerCallback() override;
     void startWait (int delayMs);
@@ -47,7 +56,10 @@ private:
     // JUCE's timer thread can fire a newly started timer early (it counts time it was already
     // waiting against it), so the wait keeps its own due time.
     double waitDueMs = 0.0;
+    int waitDelayMs = 0;
     bool gripResetPending = false;
+    std::function<double()> clock;
+    bool clockIsTests = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuilletEditor)
 };

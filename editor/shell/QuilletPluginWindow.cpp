@@ -1,18 +1,12 @@
 #include "editor/shell/QuilletPluginWindow.h"
 
+#include "editor/controls/ParameterEdits.h"
+#include "editor/controls/TapPatternActions.h"
+#include "editor/shell/QuilletColours.h"
 #include "editor/shell/QuilletEditor.h"
+#include "gui/controls/LockMenu.h"
 #include "gui/look/VornelLookAndFeel.h"
 #include "processor/QuilletProcessor.h"
-
-namespace
-{
-constexpr juce::uint32 windowColour = 0xff2c2c2d;
-
-juce::String lockName (const juce::AudioProcessorParameter& parameter)
-{
-    return parameter.getName (50);
-}
-} // namespace
 
 QuilletPluginWindow::QuilletPluginWindow (QuilletProcessor& p, QuilletEditor& e)
     : tapPattern (p), tapCountControl (p), processor (p), editor (e)
@@ -65,7 +59,7 @@ QuilletPluginWindow::~QuilletPluginWindow()
 
 void QuilletPluginWindow::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (windowColour));
+    g.fillAll (juce::Colour (quillet::colours::window));
 }
 
 //==============================================================================
@@ -130,13 +124,13 @@ void QuilletPluginWindow::setControlPage (int page)
 //==============================================================================
 void QuilletPluginWindow::actionListenerCallback (const juce::String& message)
 {
-    if (message == "LockParameterUpdate")
+    if (message == vornel::lockMessages::update)
     {
         syncLocksFromControls();
     }
-    else if (message == "LockParameterAll" || message == "unLockParameterAll")
+    else if (message == vornel::lockMessages::lockAll || message == vornel::lockMessages::unlockAll)
     {
-        const auto lock = message == "LockParameterAll";
+        const auto lock = message == vornel::lockMessages::lockAll;
 
         for (auto* knob : knobList)
             knob->setLocked (lock);
@@ -150,18 +144,13 @@ void QuilletPluginWindow::actionListenerCallback (const juce::String& message)
 
 bool QuilletPluginWindow::isParameterLocked (const juce::AudioProcessorParameter& parameter) const
 {
-    return processor.getLockedParameterNames().contains (lockName (parameter));
+    return ParameterEdits::isLocked (processor, parameter);
 }
 
 void QuilletPluginWindow::setParameterLocked (const juce::AudioProcessorParameter& parameter, bool lock)
 {
     auto names = processor.getLockedParameterNames();
-    const auto name = lockName (parameter);
-    names.removeString (name);
-
-    if (lock)
-        names.add (name);
-
+    ParameterEdits::setLockedIn (names, parameter, lock);
     processor.setLockedParameterNames (names);
 }
 
@@ -178,13 +167,8 @@ void QuilletPluginWindow::syncLocksFromControls()
     auto names = processor.getLockedParameterNames();
     auto update = [&names] (juce::AudioProcessorParameter* parameter, bool locked)
     {
-        if (parameter == nullptr)
-            return;
-
-        names.removeString (lockName (*parameter));
-
-        if (locked)
-            names.add (lockName (*parameter));
+        if (parameter != nullptr)
+            ParameterEdits::setLockedIn (names, *parameter, locked);
     };
 
     for (auto* knob : knobList)
@@ -209,7 +193,7 @@ void QuilletPluginWindow::setAllParametersLocked (bool lock)
     if (lock)
         for (auto* parameter : processor.getParameters())
             if (parameter != processor.dspBypass)
-                names.add (lockName (*parameter));
+                names.add (ParameterEdits::lockName (*parameter));
 
     writeLockText (names);
     refreshLockDisplay();
@@ -217,15 +201,7 @@ void QuilletPluginWindow::setAllParametersLocked (bool lock)
 
 void QuilletPluginWindow::setTapPatternLocked (bool lock)
 {
-    setParameterLocked (*processor.echoTapCount, lock);
-    setParameterLocked (*processor.echoSteps, lock);
-
-    for (auto* level : processor.tapLevels)
-        setParameterLocked (*level, lock);
-
-    for (auto* flip : processor.panFlips)
-        setParameterLocked (*flip, lock);
-
+    TapPatternActions::setTapPatternLocked (processor, lock);
     writeLockText (processor.getLockedParameterNames());
     refreshLockDisplay();
 }
@@ -237,33 +213,25 @@ bool QuilletPluginWindow::isTapCountLocked() const
 
 bool QuilletPluginWindow::isTapPatternLocked() const
 {
-    const auto names = processor.getLockedParameterNames();
-    auto locked = [&names] (const juce::AudioProcessorParameter* parameter) { return names.contains (lockName (*parameter)); };
-
-    return locked (processor.echoTapCount) && locked (processor.echoSteps)
-           && std::all_of (std::begin (processor.tapLevels), std::end (processor.tapLevels), locked)
-           && std::all_of (std::begin (processor.panFlips), std::end (processor.panFlips), locked);
+    return TapPatternActions::isTapPatternLocked (processor);
 }
 
 void QuilletPluginWindow::refreshLockDisplay()
 {
-    const auto names = processor.getLockedParameterNames();
-    auto locked = [&names] (const juce::AudioProcessorParameter& parameter) { return names.contains (lockName (parameter)); };
-
     tapCountControl.setEnabled (! isTapCountLocked());
     patternLockButton.setToggleState (isTapPatternLocked(), juce::dontSendNotification);
 
     for (auto* knob : knobList)
         if (auto* parameter = knob->getParameter())
-            knob->setLocked (locked (*parameter));
+            knob->setLocked (isParameterLocked (*parameter));
 
     for (auto* toggle : toggleList)
         if (auto* parameter = toggle->getParameter(); parameter != nullptr && toggle != &bypassButton)
-            toggle->setLocked (locked (*parameter));
+            toggle->setLocked (isParameterLocked (*parameter));
 
     for (auto& page : lfoPages)
         if (auto* parameter = page != nullptr ? page->getDestinationBox().getParameter() : nullptr)
-            page->getDestinationBox().setLocked (locked (*parameter));
+            page->getDestinationBox().setLocked (isParameterLocked (*parameter));
 
     lockTextCache = processor.getLockedParameterText();
 }

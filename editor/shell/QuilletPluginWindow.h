@@ -31,8 +31,17 @@ class QuilletProcessor;
 class QuilletEditor;
 
 /** The plug-in's whole user interface, always 480 x 460 in its own coordinates and scaled by the
-    editor's transform. It owns every control of the window and is the one listener through which
-    user actions reach the processor; a 55 ms timer reads the processor back into the controls.
+    editor's transform. It owns every control of the window; a 55 ms timer reads the processor
+    back into the controls. User actions reach the processor by these roads:
+    - through this window as the listener of every knob, button and box: a knob drag is one
+      gesture around its writes, a toggle click one gesture around a write of 1 or 0, and a preset
+      chosen in the selector is loaded here;
+    - by gestures of the controls' own: a knob's typed value, the tap-pattern editor, the tap-count
+      control and the LFO destination box write their parameters themselves;
+    - by the window's actions: the randomiser, the pattern's lock and random buttons, the lock
+      messages, the menus and the preset bar's save and delete;
+    - past the host parameters: the LFO waveform editors write drawn points and shapes straight
+      into the processor's waveform records.
     It keeps the locked parameters of the controls and of the processor in step and switches
     between the CTRL page and the three LFO pages. Message thread only.
 */
@@ -87,6 +96,7 @@ public:
 
     /** Shows the processor's locked parameters in the controls and caches the lock text. */
     void refreshLockDisplay();
+    /** Whether the processor's locked parameter names hold the parameter. */
     bool isParameterLocked (const juce::AudioProcessorParameter& parameter) const;
     /** Changes the list only; the lock text follows when the caller joins it. */
     void setParameterLocked (const juce::AudioProcessorParameter& parameter, bool lock);
@@ -94,12 +104,14 @@ public:
     void setAllParametersLocked (bool lock);
     /** The lock choice of every control goes into the list ("LockParameterUpdate"). */
     void syncLocksFromControls();
-    /** Locks or unlocks the tap count, the steps, every tap level and every pan flip together. */
+    /** Locks or unlocks the tap pattern by TapPatternActions' rule (the tap count, the steps, every
+        tap level and every pan flip together), then updates the text and the display. */
     void setTapPatternLocked (bool lock);
 
     /** "Echo Tap Count" is locked. */
     bool isTapCountLocked() const;
-    /** The tap count, the steps, all 64 tap levels and all 64 pan flips are locked. */
+    /** TapPatternActions' test: the tap count, the steps, all 64 tap levels and all 64 pan flips
+        are locked. */
     bool isTapPatternLocked() const;
 
     /** Rebuilds the brightness/contrast effect from the processor's settings, installs or removes it. */

@@ -3,20 +3,20 @@
 // buttons that switch between them; and the refresh of the rings and of the LFO pages.
 
 #include "editor/controls/TapPatternActions.h"
+#include "editor/shell/QuilletColours.h"
 #include "editor/shell/QuilletPluginWindow.h"
 #include "gui/look/KnobStyle.h"
+#include "params/LfoDestinations.h"
 #include "processor/QuilletProcessor.h"
 
 namespace
 {
-    const juce::Colour warmColour (0xffe49a55);
-    const juce::Colour coolColour (0xff4db5ae);
+    const juce::Colour warmColour (quillet::colours::warm);
+    const juce::Colour coolColour (quillet::colours::cool);
 
     constexpr int echoKnobSize = 68;
     const juce::Rectangle<int> tapPatternBounds (48, 77, 384, 170);
     const juce::Rectangle<int> lfoPageBounds (96, 262, 336, 176);
-
-    const juce::uint32 pageColours[] = { 0xffcbb452, 0xff9a70d1, 0xff55c2a0, 0xffd4bd57 };
 }
 
 void QuilletPluginWindow::buildEchoPanel()
@@ -104,7 +104,7 @@ void QuilletPluginWindow::buildPageButtons()
         button->setClickingTogglesState (false);
         button->setTriggeredOnMouseDown (true);
         button->setName ("controlPage" + juce::String (j));
-        button->setButtonColour (juce::Colour (pageColours[j]));
+        button->setButtonColour (juce::Colour (quillet::colours::pages[j]));
         button->setShape (j == 0 ? EnvelopePanelButton::roundTop
                                  : j == numPageButtons - 1 ? EnvelopePanelButton::roundBottom : EnvelopePanelButton::square);
         button->setBounds (48, 262 + 44 * j, 42, 44);
@@ -190,9 +190,11 @@ void QuilletPluginWindow::applyPendulumDimming()
 
 void QuilletPluginWindow::refreshEchoPanel()
 {
+    using Destinations = quillet::LfoDestinations;
     struct Ring { FxModulatedVornelKnob& knob; int destination; juce::Colour colour; };
-    const Ring rings[] = { { timeKnob, 0, warmColour }, { toneKnob, 1, coolColour }, { mixKnob, 2, coolColour },
-                           { tailKnob, 3, warmColour }, { swingKnob, 4, warmColour }, { duckingKnob, 5, coolColour } };
+    const Ring rings[] = { { timeKnob, Destinations::echoTime, warmColour }, { toneKnob, Destinations::echoTone, coolColour },
+                           { mixKnob, Destinations::echoMix, coolColour }, { tailKnob, Destinations::echoTail, warmColour },
+                           { swingKnob, Destinations::echoSwing, warmColour }, { duckingKnob, Destinations::echoDucking, coolColour } };
 
     for (const auto& ring : rings)
     {

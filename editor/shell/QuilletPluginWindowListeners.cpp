@@ -1,8 +1,10 @@
-// The one way user actions reach the processor: knob moves and toggle clicks become parameter
-// writes inside host gestures, and a preset chosen in the selector is loaded here.
+// The window as the controls' listener, one of the roads by which user actions reach the
+// processor: knob moves and toggle clicks become parameter writes inside host gestures, and a
+// preset chosen in the selector is loaded here.
 
 #include "editor/shell/QuilletPluginWindow.h"
 
+#include "editor/controls/ParameterEdits.h"
 #include "gui/controls/VornelButton.h"
 #include "gui/controls/VornelKnob.h"
 #include "processor/QuilletProcessor.h"
@@ -48,9 +50,7 @@ void QuilletPluginWindow::buttonClicked (juce::Button* button)
     if (parameter == nullptr)
         return;
 
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (toggle->getToggleState() ? 1.0f : 0.0f);
-    parameter->endChangeGesture();
+    ParameterEdits::writeWithGesture (*parameter, toggle->getToggleState() ? 1.0f : 0.0f);
 }
 
 void QuilletPluginWindow::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -9,7 +9,6 @@ namespace vornel
 namespace
 {
     constexpr int firstLockId = 5;
-    constexpr int pressTimer = 1, settleTimer = 2;
 }
 
 VornelBox::VornelBox()

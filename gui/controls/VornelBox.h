@@ -15,6 +15,10 @@ class VornelBox : public juce::ComboBox,
                   public juce::MultiTimer
 {
 public:
+    /** The timers that hold the selection: the press timer looks every 100 ms whether the list
+        has closed, then the settle timer waits 50 ms more. */
+    static constexpr int pressTimer = 1, settleTimer = 2;
+
     /** Message thread; allocates. */
     VornelBox();
     ~VornelBox() override;
@@ -52,7 +56,7 @@ public:
     juce::ImageComponent& getLockIndicator() noexcept { return lockIndicator; }
 
     /** True while the selection is held against parameter changes (the list was just used). */
-    bool isHoldingSelection() const noexcept { return isTimerRunning (1) || isTimerRunning (2); }
+    bool isHoldingSelection() const noexcept { return isTimerRunning (pressTimer) || isTimerRunning (settleTimer); }
 
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;

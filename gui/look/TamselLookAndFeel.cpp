@@ -1,5 +1,6 @@
 #include "gui/look/TamselLookAndFeel.h"
 
+#include "gui/look/ControlBox.h"
 #include "gui/look/Typefaces.h"
 
 namespace tamsel
@@ -7,14 +8,8 @@ namespace tamsel
 void TamselLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
                                       int, int, int, int, juce::ComboBox& box)
 {
-    const auto bounds = juce::Rectangle<int> (box.getWidth(), box.getHeight()).toFloat();
-
-    g.setColour (juce::Colour (0xff111216).withAlpha (0.82f));
-    g.fillRoundedRectangle (bounds, 4.0f);
-
-    const bool lit = box.isMouseOverOrDragging() || isButtonDown;
-    g.setColour (juce::Colours::white.withAlpha (lit ? 0.58f : 0.24f));
-    g.drawRoundedRectangle (bounds.reduced (0.5f), 4.0f, 1.0f);
+    paintControlBox (g, juce::Rectangle<int> (box.getWidth(), box.getHeight()).toFloat(),
+                     box.isMouseOverOrDragging() || isButtonDown);
 
     const float m = (float) height * 0.5f;
     const float a = (float) width - 7.0f;

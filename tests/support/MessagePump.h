@@ -8,6 +8,8 @@
 
 namespace juce
 {
+// JUCE's own step of the message loop (modal loops are off in this build, so there is no
+// runDispatchLoopUntil; the plug-in's CLAP event loop uses this step too).
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
@@ -23,11 +25,17 @@ inline void drainMessages()
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-/** Runs the message loop until the condition holds; false after a generous bound, which only a
-    fault reaches. */
-inline bool pumpUntil (const std::function<bool()>& condition)
+/** Dispatches every message already waiting, without waiting for more. */
+inline void pumpPending()
 {
-    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
+
+/** Runs the message loop until the condition holds; false after a generous bound, which only a
+    fault reaches (or a caller that asks for a shorter one). */
+inline bool pumpUntil (const std::function<bool()>& condition, int giveUpMs = 20000)
+{
+    const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) giveUpMs;
 
     while (! condition())
     {
@@ -39,5 +47,12 @@ inline bool pumpUntil (const std::function<bool()>& condition)
     }
 
     return true;
+}
+
+/** Runs the message loop for a while: only for the display tests, whose window system settles in
+    its own time. */
+inline void pumpFor (int milliseconds)
+{
+    pumpUntil ([] { return false; }, milliseconds);
 }
 } // namespace quillet::test

@@ -2,7 +2,7 @@
 // inside, and the modulation ring's geometry and drawing.
 
 #include "editor/controls/FxModulatedVornelKnob.h"
-#include "editor/controls/ProductControlsSupport.h"
+#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
 #include "gui/look/VornelLookAndFeel.h"
 
@@ -34,7 +34,7 @@ namespace
 
         juce::Image render() { return guitest::renderComponent (knob, 1.0f); }
 
-        std::unique_ptr<QuilletProcessor> processor = controlstest::makeProcessor();
+        std::unique_ptr<QuilletProcessor> processor = quillet::test::makeProcessor();
         vornel::VornelLookAndFeel lf;
         juce::Component parent;
         FxModulatedVornelKnob knob;
@@ -77,7 +77,7 @@ TEST (BypassAwareVornelKnob, typedValueIsOneGestureAndUnreadableTextWritesNothin
     const auto before = time.getValue();
 
     {
-        controlstest::HostView host (time);
+        quillet::test::HostRecorder host (time);
         f.type ("250 ms");
         const auto expected = time.convertTo0to1 (0.25f);
         EXPECT_EQ (host.describe(), "b w" + juce::String (expected, 3) + " e");
@@ -89,7 +89,7 @@ TEST (BypassAwareVornelKnob, typedValueIsOneGestureAndUnreadableTextWritesNothin
     for (const auto* text : { "nan", "inf", "-inf", "NaN ms" })
     {
         SCOPED_TRACE (text);
-        controlstest::HostView host (time);
+        quillet::test::HostRecorder host (time);
         const auto held = time.getValue();
         f.type (text);
         EXPECT_EQ (host.describe(), "");
@@ -120,8 +120,10 @@ TEST (BypassAwareVornelKnob, keepsItsPadlockInside)
 
 TEST (FxModulatedVornelKnob, ringGeometryFromTheTwoPositions)
 {
+    const auto style = makeKnobStyle (68, juce::Colour (0xffe49a55), false, 0.0f, 0.0f);
+
     // A 68-pixel knob: d 68, r = 0.315 × 68 = 21.42, thickness 0.035 × 68 = 2.38, q = 0.026 × 68 = 1.768.
-    const auto ring = FxModulatedVornelKnob::getRingGeometry ({ 0.0f, 0.0f, 68.0f, 68.0f }, 1.0f, 0.4f);
+    const auto ring = FxModulatedVornelKnob::getRingGeometry (style, { 0.0f, 0.0f, 68.0f, 68.0f }, 1.0f, 0.4f);
     EXPECT_NEAR (ring.modulatedAngle, 7.0371675f, 1.0e-5f);
     EXPECT_NEAR (ring.ownAngle, 4.2474332f, 1.0e-5f);
     EXPECT_NEAR (ring.radius, 21.42f, 1.0e-4f);
@@ -133,15 +135,15 @@ TEST (FxModulatedVornelKnob, ringGeometryFromTheTwoPositions)
     EXPECT_NEAR (ring.dot.getWidth(), 3.536f, 1.0e-4f);
 
     // Small knobs keep a visible stroke and dot; the own position is clamped to the travel.
-    const auto small = FxModulatedVornelKnob::getRingGeometry ({ 10.0f, 20.0f, 20.0f, 30.0f }, 0.0f, 1.5f);
+    const auto small = FxModulatedVornelKnob::getRingGeometry (style, { 10.0f, 20.0f, 20.0f, 30.0f }, 0.0f, 1.5f);
     EXPECT_NEAR (small.thickness, 1.5f, 1.0e-6f);
     EXPECT_NEAR (small.dot.getWidth(), 2.25f, 1.0e-6f);
     EXPECT_NEAR (small.ownAngle, 7.0371675f, 1.0e-5f);
     EXPECT_EQ (small.centre, juce::Point<float> (20.0f, 35.0f));
 
     // Within 0.002 rad: no arc.
-    EXPECT_FALSE (FxModulatedVornelKnob::getRingGeometry ({ 0.0f, 0.0f, 68.0f, 68.0f }, 0.4f + 0.0004f, 0.4f).showsArc);
-    EXPECT_TRUE (FxModulatedVornelKnob::getRingGeometry ({ 0.0f, 0.0f, 68.0f, 68.0f }, 0.4f + 0.0005f, 0.4f).showsArc);
+    EXPECT_FALSE (FxModulatedVornelKnob::getRingGeometry (style, { 0.0f, 0.0f, 68.0f, 68.0f }, 0.4f + 0.0004f, 0.4f).showsArc);
+    EXPECT_TRUE (FxModulatedVornelKnob::getRingGeometry (style, { 0.0f, 0.0f, 68.0f, 68.0f }, 0.4f + 0.0005f, 0.4f).showsArc);
 }
 
 TEST (FxModulatedVornelKnob, drawsTheArcAndDotOnlyWhileModulationIsShown)
@@ -160,7 +162,7 @@ TEST (FxModulatedVornelKnob, drawsTheArcAndDotOnlyWhileModulationIsShown)
     // Modulated to 0.9: the arc's middle (angle 6.0, between 4.2474 and 7.0120) and the dot change.
     EXPECT_TRUE (f.knob.setModulation (true, 0.9f, warm));
     const auto modulated = f.render();
-    const auto ring = FxModulatedVornelKnob::getRingGeometry ({ 0.0f, 0.0f, 68.0f, 68.0f }, 0.9f, 0.4f);
+    const auto ring = FxModulatedVornelKnob::getRingGeometry (f.knob.getStyle(), { 0.0f, 0.0f, 68.0f, 68.0f }, 0.9f, 0.4f);
     const auto middle = (ring.modulatedAngle + ring.ownAngle) / 2.0f;
     const auto arcMiddle = juce::Point<int> (juce::roundToInt (34.0f + 21.42f * std::cos (middle) - 0.5f),
                                              juce::roundToInt (34.0f + 21.42f * std::sin (middle) - 0.5f));
@@ -171,7 +173,7 @@ TEST (FxModulatedVornelKnob, drawsTheArcAndDotOnlyWhileModulationIsShown)
     // Within 0.002 rad of the knob's own angle: the dot only.
     f.knob.setModulation (true, 0.4f + 0.0003f, warm);
     const auto dotOnly = f.render();
-    const auto nearRing = FxModulatedVornelKnob::getRingGeometry ({ 0.0f, 0.0f, 68.0f, 68.0f }, 0.4003f, 0.4f);
+    const auto nearRing = FxModulatedVornelKnob::getRingGeometry (f.knob.getStyle(), { 0.0f, 0.0f, 68.0f, 68.0f }, 0.4003f, 0.4f);
     EXPECT_GT (differingPixels (dotOnly, plain, nearRing.dot.getSmallestIntegerContainer()), 0);
     EXPECT_EQ (differingPixels (dotOnly, plain, nearRing.dot.expanded (2.0f).getSmallestIntegerContainer()),
                differingPixels (dotOnly, plain, { 0, 0, 68, 68 }));

@@ -6,7 +6,7 @@
 #include "editor/controls/ParameterToggleButton.h"
 #include "gui/GuiRenderHelpers.h"
 #include "gui/look/VornelLookAndFeel.h"
-#include "editor/controls/ProductControlsSupport.h"
+#include "support/EditorFixture.h"
 
 namespace
 {
@@ -151,7 +151,7 @@ TEST (OrbStyleSyncButton, fillsWithItsOrbColourWhileOn)
 
 TEST (OwnedParameterLockIndicator, keepsTheTogglePadlockInsideTheToggle)
 {
-    auto processor = controlstest::makeProcessor();
+    auto processor = quillet::test::makeProcessor();
     juce::Component parent, elsewhere;
     parent.setSize (300, 200);
 

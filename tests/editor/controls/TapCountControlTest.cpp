@@ -2,13 +2,13 @@
 // pattern length that follows a whole pattern, locks, the gestures a host records, and where the
 // value editor shows the digits.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "editor/controls/TapCountControl.h"
 #include "gui/GuiRenderHelpers.h"
 #include "support/HeadlessPeer.h"
 
-using editortest::Mouse;
+using quillet::test::Mouse;
 
 namespace
 {
@@ -17,8 +17,8 @@ class TapCountControlTest : public testing::Test
 protected:
     void setUp (int count, int steps, const juce::StringArray& locked = {})
     {
-        editortest::setPlain (processor->echoTapCount, (float) count);
-        editortest::setPlain (processor->echoSteps, (float) steps);
+        quillet::test::setPlain (processor->echoTapCount, (float) count);
+        quillet::test::setPlain (processor->echoSteps, (float) steps);
         processor->setLockedParameterNames (locked);
         control.refresh();
         changes = 0;
@@ -35,7 +35,7 @@ protected:
         button.triggerClick();
         auto handled = std::make_shared<bool> (false);
         juce::MessageManager::callAsync ([handled] { *handled = true; });
-        EXPECT_TRUE (editortest::pumpUntil ([&] { return *handled; }));
+        EXPECT_TRUE (quillet::test::pumpUntil ([&] { return *handled; }));
     }
 
     /** Types into the value field's text box and presses Return, then waits for the box to close. */
@@ -48,12 +48,12 @@ protected:
         editor->setText ({}, false);
         editor->insertTextAtCaret (text);
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (editortest::pumpUntil ([&] { return ! field.getValueEditor().isVisible(); }));
+        ASSERT_TRUE (quillet::test::pumpUntil ([&] { return ! field.getValueEditor().isVisible(); }));
     }
 
-    std::unique_ptr<QuilletProcessor> processor = editortest::makeProcessor();
+    std::unique_ptr<QuilletProcessor> processor = quillet::test::makeProcessor();
     TapCountControl control { *processor };
-    editortest::HostLog log { *processor };
+    quillet::test::HostRecorder log { *processor };
     int changes = 0;
 
     void SetUp() override
@@ -142,7 +142,7 @@ TEST_F (TapCountControlTest, aDragStepsOncePerFourPixelsAndKeepsBothGesturesOpen
 
     // A right-button press neither drags nor opens anything.
     log.clear();
-    mouse.press (23.0f, 11.0f, Mouse::right);
+    mouse.press (23.0f, 11.0f, quillet::test::right);
     mouse.drag (83.0f, 11.0f);
     mouse.release (83.0f, 11.0f);
     EXPECT_EQ (count(), 26);
@@ -215,7 +215,7 @@ TEST_F (TapCountControlTest, returnOpensTheTwoDigitBoxAndRefreshShowsTheProcesso
     field.getValueEditor().hideEditor (true);
 
     // The host moves the count: the next refresh shows it without writing anything back.
-    editortest::setPlain (processor->echoTapCount, 40.0f);
+    quillet::test::setPlain (processor->echoTapCount, 40.0f);
     log.clear();
     control.refresh();
     EXPECT_EQ (field.getValue(), 40.0);

@@ -1,6 +1,6 @@
 // The pattern random and lock buttons' actions on the processor's parameters.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "editor/controls/TapPatternActions.h"
 
@@ -15,13 +15,13 @@ TEST (TapPatternActions, randomiserLeavesLockedTapsAloneAndWritesEachTapAsItsOwn
     for (const auto pingPong : { false, true })
     {
         SCOPED_TRACE (pingPong ? "ping-pong on" : "ping-pong off");
-        auto processor = editortest::makeProcessor();
+        auto processor = quillet::test::makeProcessor();
         processor->echoPingPong->setValueNotifyingHost (pingPong ? 1.0f : 0.0f);
         processor->setLockedParameterNames ({ tapName (0), tapName (4), flipName (1) });
         processor->tapLevels[4]->setValueNotifyingHost (0.3f);
         processor->panFlips[1]->setValueNotifyingHost (1.0f);
 
-        editortest::HostLog log (*processor);
+        quillet::test::HostRecorder log (*processor);
         juce::Random random (1234);
         TapPatternActions::randomizeTapPattern (*processor, random);
 
@@ -63,7 +63,7 @@ TEST (TapPatternActions, randomiserLeavesLockedTapsAloneAndWritesEachTapAsItsOwn
 
 TEST (TapPatternActions, theLockCoversCountStepsLevelsAndFlipsAndKeepsOtherNamesInPlace)
 {
-    auto processor = editortest::makeProcessor();
+    auto processor = quillet::test::makeProcessor();
     processor->setLockedParameterNames ({ "Echo Mix", "Echo Tap 3", "Echo Time" });
 
     TapPatternActions::setTapPatternLocked (*processor, true);

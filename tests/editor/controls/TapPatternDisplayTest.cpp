@@ -2,7 +2,7 @@
 // above the bars leave every number below them as it was, in the same weight, whatever tap the
 // first mark stands on. Runs under Xvfb only; without a display the test skips.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
 #include "support/ScreenReader.h"
 
@@ -43,7 +43,7 @@ TEST (TapPatternDisplay, sideMarksLeaveEveryTapNumberInItsOwnWeight)
         { "32-taps", 32, 0.0f, { 0.0f, 0.6f }, 4 },
     };
 
-    editortest::EditorFixture fixture;
+    quillet::test::EditorFixture fixture;
     auto& editor = fixture.openEditor();
     auto& pattern = editor.getWindow().getTapPattern();
     auto& p = *fixture.processor;
@@ -54,8 +54,8 @@ TEST (TapPatternDisplay, sideMarksLeaveEveryTapNumberInItsOwnWeight)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        editortest::setPlain (p.echoTapCount, (float) c.taps);
-        editortest::setPlain (p.echoSteps, (float) c.taps);
+        quillet::test::setPlain (p.echoTapCount, (float) c.taps);
+        quillet::test::setPlain (p.echoSteps, (float) c.taps);
         p.echoSwing->setValueNotifyingHost (c.swing);
 
         for (int i = 0; i < 64; ++i)

@@ -5,7 +5,7 @@
 // frames at 48 kHz) after the input; its meter is its level times the loudness normalisation
 // 1 / sqrt(sum of the squared tap levels) of the default pattern.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "editor/controls/TapCountControl.h"
 #include "editor/controls/TapPattern.h"
@@ -33,7 +33,7 @@ float firstTapMeter()
 
 struct Bench
 {
-    std::unique_ptr<QuilletProcessor> processor = editortest::makeProcessor();
+    std::unique_ptr<QuilletProcessor> processor = quillet::test::makeProcessor();
     TapPattern pattern { *processor };
 
     Bench()
@@ -120,7 +120,7 @@ TEST (TapPatternMeter, wallClockDecayAndAPeakTakenOnlyOnce)
     EXPECT_LE (pattern.getShownMeter (0), 0.6f);
 
     // Against the real clock it goes dark once enough time has passed, whatever the tick spacing.
-    EXPECT_TRUE (editortest::pumpUntil ([&]
+    EXPECT_TRUE (quillet::test::pumpUntil ([&]
     {
         pattern.refreshFromProcessor();
         return pattern.getShownMeter (0) <= 0.03f;
@@ -140,8 +140,8 @@ TEST (TapPatternRender, referenceRenders)
         // Ping-pong with swing, 16 taps of which 12 sound, tap 3 swapped, tap 1 lit, tap 6 hovered.
         Bench bench;
         auto& p = *bench.processor;
-        editortest::setPlain (p.echoTapCount, 16.0f);
-        editortest::setPlain (p.echoSteps, 12.0f);
+        quillet::test::setPlain (p.echoTapCount, 16.0f);
+        quillet::test::setPlain (p.echoSteps, 12.0f);
         p.echoPingPong->setValueNotifyingHost (1.0f);
         p.echoSwing->setValueNotifyingHost (0.3f);
         const float levels[] = { 0.9f, 0.0f, 0.7f, 0.5f, 0.8f, 0.3f, 0.6f, 0.01f, 1.0f, 0.4f, 0.65f, 0.2f, 0.9f, 0.5f, 0.3f, 0.7f };
@@ -150,22 +150,22 @@ TEST (TapPatternRender, referenceRenders)
         p.panFlips[2]->setValueNotifyingHost (1.0f);
         p.tapMeters[0] = 0.8f;
         bench.pattern.refreshFromProcessor();
-        editortest::Mouse (bench.pattern).move (8.0f + 5.0f * 369.0f / 16.0f + 10.0f, 100.0f);
+        quillet::test::Mouse (bench.pattern).move (8.0f + 5.0f * 369.0f / 16.0f + 10.0f, 100.0f);
 
         EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (bench.pattern, 2.0f), "editor-tap-pattern-ping-pong"));
     }
 
     {
-        auto processor = editortest::makeProcessor();
+        auto processor = quillet::test::makeProcessor();
         TapCountControl control (*processor);
         control.setLookAndFeel (processor->lookAndFeel.get());
         control.setBounds (0, 0, 90, 22);
 
-        editortest::setPlain (processor->echoTapCount, 16.0f);
+        quillet::test::setPlain (processor->echoTapCount, 16.0f);
         control.refresh();
         EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (control, 3.0f), "editor-tap-count-16"));
 
-        editortest::setPlain (processor->echoTapCount, 1.0f);
+        quillet::test::setPlain (processor->echoTapCount, 1.0f);
         control.refresh();
         EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (control, 3.0f), "editor-tap-count-1"));
         control.setLookAndFeel (nullptr);

@@ -5,11 +5,11 @@
 // bar width 22.0625 (swing 0) or 0.5 x 23.0625 - 1 = 10.53125 (swing 1); bar x of tap i is
 // 8 + (i + (odd ? swing / 2 : 0)) x step; a level v sits at y = 146 - 138 v (ping-pong off).
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "editor/controls/TapPattern.h"
 
-using editortest::Mouse;
+using quillet::test::Mouse;
 
 namespace
 {
@@ -27,8 +27,8 @@ class TapPatternMouse : public testing::Test
 protected:
     void SetUp() override
     {
-        editortest::setPlain (processor->echoTapCount, 16.0f);
-        editortest::setPlain (processor->echoSteps, 16.0f);
+        quillet::test::setPlain (processor->echoTapCount, 16.0f);
+        quillet::test::setPlain (processor->echoSteps, 16.0f);
         pattern.setBounds (48, 77, 384, 170);
         log.clear();
     }
@@ -44,9 +44,9 @@ protected:
         processor->setLockedParameterNames (names);
     }
 
-    std::unique_ptr<QuilletProcessor> processor = editortest::makeProcessor();
+    std::unique_ptr<QuilletProcessor> processor = quillet::test::makeProcessor();
     TapPattern pattern { *processor };
-    editortest::HostLog log { *processor };
+    quillet::test::HostRecorder log { *processor };
     Mouse mouse { pattern };
 };
 } // namespace
@@ -102,7 +102,7 @@ TEST_F (TapPatternMouse, aStrokeDrawsAStraightLineInXAndHoldsOneGesturePerTapUnt
 
 TEST_F (TapPatternMouse, strokesOutsideTheAreaReachTheFirstAndLastActiveTapAtFullAndZeroLevel)
 {
-    editortest::setPlain (processor->echoSteps, 8.0f);
+    quillet::test::setPlain (processor->echoSteps, 8.0f);
 
     mouse.press (centreX (1), yFor (0.5f));
     mouse.drag (-50.0f, -50.0f);
@@ -124,12 +124,12 @@ TEST_F (TapPatternMouse, sideMarksRightClicksAndShiftClicksSwapSidesAsGesturesOf
 {
     struct Case { const char* what; bool pingPong; int flags; int tap; float y; bool lockFlip; bool swaps; };
     const Case cases[] = {
-        { "side mark", true, Mouse::left, 0, 15.0f, false, true },
-        { "right click on an empty tap's stub", true, Mouse::right, 2, 100.0f, false, true },
-        { "shift click on a bar", true, Mouse::shift, 4, 100.0f, false, true },
-        { "right click without ping-pong", false, Mouse::right, 8, 100.0f, false, true },
-        { "locked side mark", true, Mouse::left, 0, 15.0f, true, false },
-        { "locked right click", true, Mouse::right, 2, 100.0f, true, false },
+        { "side mark", true, quillet::test::left, 0, 15.0f, false, true },
+        { "right click on an empty tap's stub", true, quillet::test::right, 2, 100.0f, false, true },
+        { "shift click on a bar", true, (quillet::test::shift | quillet::test::left), 4, 100.0f, false, true },
+        { "right click without ping-pong", false, quillet::test::right, 8, 100.0f, false, true },
+        { "locked side mark", true, quillet::test::left, 0, 15.0f, true, false },
+        { "locked right click", true, quillet::test::right, 2, 100.0f, true, false },
     };
 
     for (const auto& c : cases)
@@ -179,7 +179,7 @@ TEST_F (TapPatternMouse, theEndHandleTrimsThePatternWithinOneToTheTapCount)
     {
         SCOPED_TRACE (juce::String (c.pressX) + "," + juce::String (c.pressY) + " -> " + juce::String (c.dragX));
         SetUp();
-        editortest::setPlain (processor->echoSteps, (float) c.stepsBefore);
+        quillet::test::setPlain (processor->echoSteps, (float) c.stepsBefore);
         log.clear();
 
         mouse.press (c.pressX, c.pressY);
@@ -213,7 +213,7 @@ TEST_F (TapPatternMouse, lockedStepsIgnoreAHandlePressAltogether)
 
 TEST_F (TapPatternMouse, pressesBeyondTheActiveEndDoNothing)
 {
-    editortest::setPlain (processor->echoSteps, 8.0f);
+    quillet::test::setPlain (processor->echoSteps, 8.0f);
     log.clear();
 
     mouse.press (centreX (10), 100.0f);
@@ -286,7 +286,7 @@ TEST_F (TapPatternMouse, hoverPicksTheCursorForHandleSideMarkAndBar)
 
 TEST (TapPatternLayout, barsAndColumnsFollowTheTapCountAndSwing)
 {
-    auto processor = editortest::makeProcessor();
+    auto processor = quillet::test::makeProcessor();
     TapPattern pattern (*processor);
     pattern.setSize (384, 170);
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MouseSimulation.h"
+#include "support/Mouse.h"
 
 #include "editor/lfo/LfoWaveformBinding.h"
 #include "processor/QuilletProcessor.h"
@@ -25,7 +25,7 @@ TEST (DrawnWaveformAudio, aDrawnSquareOnEchoMixGatesTheOutputAtTheLfosRate)
     LfoWaveformEditor editor;
     editor.setSize (336, 176);
     LfoWaveformBinding binding (processor, 0, editor);
-    quillet::test::MouseSimulation mouse (editor);
+    quillet::test::Mouse mouse (editor);
 
     // The upper half from the middle out past the left edge and on to point 63, then the lower
     // half from point 100 back to 64 and out past the right edge.

@@ -5,7 +5,7 @@
 #include "gui/GuiRenderHelpers.h"
 
 #include "editor/lfo/EnvelopePanelButton.h"
-#include "editor/lfo/LfoColours.h"
+#include "editor/shell/QuilletColours.h"
 #include "gui/look/TamselLookAndFeel.h"
 
 TEST (EnvelopePanelButtonRender, aColumnOfPageButtons)

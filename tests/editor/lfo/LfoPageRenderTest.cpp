@@ -1,12 +1,12 @@
 // The three LFO pages as the window shows them, against committed references: one running with
 // its dot, one synced with a loop and a per-tap destination, one switched off and dimmed.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
 
-#include "editor/lfo/LfoColours.h"
+#include "editor/shell/QuilletColours.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {

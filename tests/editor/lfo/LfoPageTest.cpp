@@ -2,12 +2,12 @@
 // from the processor (controls, destinations in reach, waveform, the running LFO's dot) and the
 // dimming of a page whose LFO is off.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
-#include "editor/lfo/LfoColours.h"
+#include "editor/shell/QuilletColours.h"
 #include "editor/lfo/QuilletLfoPage.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {

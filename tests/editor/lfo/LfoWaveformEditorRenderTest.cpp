@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/GuiRenderHelpers.h"
+#include "support/Mouse.h"
 
-#include "editor/lfo/LfoColours.h"
+#include "editor/shell/QuilletColours.h"
 #include "editor/lfo/LfoWaveformEditor.h"
 #include "gui/look/TamselLookAndFeel.h"
 
@@ -71,10 +72,7 @@ TEST_F (EditorRender, sineWithALoopAndThePlayhead)
 TEST_F (EditorRender, randomStepsOnTheThirdLfoWithAHoveredHandle)
 {
     show (2, quillet::randomSteps, 0, 127, -1.0f);
-    editor.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 258.0f, 80.0f },
-                                        {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor,
-                                        juce::Time::getCurrentTime(), { 258.0f, 80.0f },
-                                        juce::Time::getCurrentTime(), 1, false));
+    quillet::test::Mouse (editor).move (258.0f, 80.0f);
     ASSERT_EQ (editor.getHoveredHandle(), 2);
 
     EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (editor, 2.0f), "lfo3-waveform-editor-steps"));

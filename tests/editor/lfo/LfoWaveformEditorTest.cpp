@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MouseSimulation.h"
+#include "support/Mouse.h"
 
 #include "editor/lfo/LfoShapeDetection.h"
 #include "editor/lfo/LfoWaveformBinding.h"
@@ -16,7 +16,7 @@ namespace
         QuilletProcessor processor;
         LfoWaveformEditor editor;
         LfoWaveformBinding binding { processor, 0, editor };
-        quillet::test::MouseSimulation mouse { editor };
+        quillet::test::Mouse mouse { editor };
         LfoWaveform& record = processor.lfos[0].waveform;
 
         void SetUp() override

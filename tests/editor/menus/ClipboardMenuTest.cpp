@@ -2,8 +2,9 @@
 // display: ctest runs this suite under Xvfb; without one it is skipped (the text road itself
 // is covered by the state tests).
 
-#include "editor/EditorTestSupport.h"
-#include "editor/menus/MenuTestSupport.h"
+#include "support/EditorFixture.h"
+#include "support/MenuText.h"
+#include "support/RecordingLauncher.h"
 #include "support/TestHome.h"
 
 #include "editor/menus/SettingsMenu.h"
@@ -16,21 +17,21 @@ TEST (ClipboardMenu, CopyThenPasteRestoresTheState)
         GTEST_SKIP() << "needs a display (runs under Xvfb)";
 
     quillet::test::clearMakerFolder();
-    auto processor = editortest::makeProcessor();
+    auto processor = quillet::test::makeProcessor();
     PluginPaths paths ("Quillet", "Corvane");
     SettingsMenu::WindowActions none { [] (bool) {}, [] {}, [] {}, [] (double) {}, [] {}, [] {} };
     const auto menu = SettingsMenu::build (*processor, paths, none);
 
-    editortest::setPlain (processor->echoMix, 0.25f);
+    quillet::test::setPlain (processor->echoMix, 0.25f);
     processor->dspBypass->setValueNotifyingHost (1.0f);
     processor->setLockedParameterNames ({ "Echo Mix" });
-    menutest::find (menu, { "Clipboard", "Copy Settings" })->action();
+    quillet::test::findMenuItem (menu, { "Clipboard", "Copy Settings" })->action();
     EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().contains ("EchoMix"));
 
-    editortest::setPlain (processor->echoMix, 0.8f);
+    quillet::test::setPlain (processor->echoMix, 0.8f);
     processor->dspBypass->setValueNotifyingHost (0.0f);
     processor->setCurrentPresetName ("Somewhere.qzp");
-    menutest::find (menu, { "Clipboard", "Paste Settings" })->action();
+    quillet::test::findMenuItem (menu, { "Clipboard", "Paste Settings" })->action();
 
     // Like a host restore: bypass and locked parameters are set too; the preset name stays.
     EXPECT_NEAR (processor->echoMix->convertFrom0to1 (processor->echoMix->getValue()), 0.25f, 1.0e-4f);
@@ -40,7 +41,7 @@ TEST (ClipboardMenu, CopyThenPasteRestoresTheState)
 
     // Text that is not a state changes nothing.
     juce::SystemClipboard::copyTextToClipboard ("not a state");
-    menutest::find (menu, { "Clipboard", "Paste Settings" })->action();
+    quillet::test::findMenuItem (menu, { "Clipboard", "Paste Settings" })->action();
     EXPECT_EQ (processor->dspBypass->getValue(), 1.0f);
 
     processor.reset();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 #include "support/TestHome.h"
 
 #include "editor/menus/KnobRandomiser.h"
@@ -23,7 +23,7 @@ struct WriteCounter : juce::Slider::Listener
 TEST (KnobRandomiser, ChangesEveryUnlockedKnobInItsOwnGesture)
 {
     quillet::test::clearMakerFolder();
-    auto processor = editortest::makeProcessor();
+    auto processor = quillet::test::makeProcessor();
 
     juce::Array<juce::AudioProcessorParameter*> parameters { processor->echoTime, processor->echoSwing, processor->echoTail,
                                                              processor->echoTone, processor->echoDucking, processor->echoMix };
@@ -55,7 +55,7 @@ TEST (KnobRandomiser, ChangesEveryUnlockedKnobInItsOwnGesture)
         if (! parameters.contains (parameter))
             otherBefore.add (parameter->getValue());
 
-    editortest::HostLog log (*processor);
+    quillet::test::HostRecorder log (*processor);
     juce::Random random (1234);
     quillet::knobrandomiser::randomize (*processor, knobList, random);
 

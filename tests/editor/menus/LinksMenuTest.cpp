@@ -4,17 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "editor/menus/LinksMenu.h"
-#include "editor/menus/MenuTestSupport.h"
+#include "support/MenuRender.h"
+#include "support/MenuText.h"
+#include "support/RecordingLauncher.h"
 #include "gui/look/VornelLookAndFeel.h"
 
 TEST (LinksMenu, ItemsOpenTheirAddressesThroughTheLauncher)
 {
     const auto menu = quillet::linksmenu::build();
-    EXPECT_EQ (menutest::describe (menu),
+    EXPECT_EQ (quillet::test::describeMenu (menu),
                juce::String (quillet::linksmenu::siteText) + ",-,Join our Discord server,Follow us on Instagram,"
                "Follow us on Bluesky,Follow us on Facebook,Watch us on Youtube");
 
-    menutest::RecordingLauncher launcher;
+    quillet::test::RecordingLauncher launcher;
 
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
@@ -40,7 +42,7 @@ TEST (LinksMenu, EveryIconShowsInDarkGreyOnTheLightMenu)
 {
     vornel::VornelLookAndFeel lf;
     constexpr float scale = 2.0f;
-    const auto rendered = menutest::renderMenu (quillet::linksmenu::build(), lf, scale);
+    const auto rendered = quillet::test::renderMenu (quillet::linksmenu::build(), lf, scale);
     EXPECT_TRUE (guitest::matchesReference (rendered.image, "links-menu@2x"));
 
     ASSERT_EQ (rendered.texts.size(), 6);
@@ -49,5 +51,5 @@ TEST (LinksMenu, EveryIconShowsInDarkGreyOnTheLightMenu)
     // The logo's ring and feather as well as each social mark: a fair share of their square
     // (28 x 28 pixels here).
     for (int i = 0; i < rendered.texts.size(); ++i)
-        EXPECT_GT (menutest::countDarkPixels (rendered.image, rendered.iconAreas[(size_t) i]), 100) << rendered.texts[i];
+        EXPECT_GT (quillet::test::countDarkPixels (rendered.image, rendered.iconAreas[(size_t) i]), 100) << rendered.texts[i];
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 #include "support/TestHome.h"
 
 #include "editor/menus/PresetFileActions.h"
@@ -28,7 +28,7 @@ protected:
         trash = vornel::platform::getHomeTrashFolder();
         ASSERT_TRUE (trash.getFullPathName().startsWith ("/tmp/"));
         trash.deleteRecursively();
-        processor = editortest::makeProcessor();
+        processor = quillet::test::makeProcessor();
         presets = PluginPaths ("Quillet", "Corvane").presetsFolder();
     }
 
@@ -153,7 +153,7 @@ TEST_F (PresetFileActions, SaveIntoANewFolderThenLoadAndStep)
     EXPECT_EQ (presetfiles::savePresetAs (*processor, selector, juce::File()), "");
     EXPECT_FALSE (presets.getChildFile ("User").exists());
 
-    editortest::setPlain (processor->echoMix, 0.3f);
+    quillet::test::setPlain (processor->echoMix, 0.3f);
     const auto saved = presets.getChildFile ("User/New Folder/Bright Taps.qzp");
     ASSERT_EQ (presetfiles::savePresetAs (*processor, selector, saved), "");
 
@@ -163,7 +163,7 @@ TEST_F (PresetFileActions, SaveIntoANewFolderThenLoadAndStep)
     EXPECT_EQ (processor->getCurrentPresetName(), saved.getFullPathName());
 
     // Load it back through what the selector names, after moving the knob away.
-    editortest::setPlain (processor->echoMix, 0.9f);
+    quillet::test::setPlain (processor->echoMix, 0.9f);
     processor->loadPresetFile (selector.getCurrentPresetPath());
     EXPECT_NEAR (processor->echoMix->convertFrom0to1 (processor->echoMix->getValue()), 0.3f, 1.0e-4f);
 

@@ -4,15 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/EditorTestSupport.h"
-#include "editor/menus/MenuTestSupport.h"
+#include "support/EditorFixture.h"
+#include "support/MenuText.h"
+#include "support/RecordingLauncher.h"
 #include "support/TestHome.h"
 
 #include "editor/menus/SettingsMenu.h"
 
 using Behaviour = vornel::SettingsSidePanel::Behaviour;
-using menutest::find;
-using menutest::ticks;
+using quillet::test::findMenuItem;
+using quillet::test::tickedMenuTexts;
 
 namespace
 {
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         quillet::test::clearMakerFolder();
-        processor = editortest::makeProcessor();
+        processor = quillet::test::makeProcessor();
 
         actions.toggleNotifications = [this] (bool wasOn) { calls.add ("notifications " + juce::String ((int) wasOn)); };
         actions.toggleSwapMouseButtons = [this] { calls.add ("swap"); };
@@ -44,7 +45,7 @@ protected:
     void run (const juce::StringArray& path)
     {
         const auto menu = build();
-        const auto* item = find (menu, path);
+        const auto* item = findMenuItem (menu, path);
         ASSERT_NE (item, nullptr) << path.joinIntoString (" > ");
         ASSERT_TRUE (item->action != nullptr) << path.joinIntoString (" > ");
         item->action();
@@ -71,7 +72,7 @@ juce::PopupMenu::Item itemNamed (const juce::String& text)
 TEST_F (SettingsMenuTest, ShapeAndDefaultTicks)
 {
     const auto menu = build();
-    EXPECT_EQ (menutest::describe (menu),
+    EXPECT_EQ (quillet::test::describeMenu (menu),
                "Global Settings[Clear Buffer[Off,Host Playback*,Host Reset,-,Bypass Button],Clip[Off*,Soft Clip,Hard Clip]],-,"
                "Clipboard[Copy Settings,Paste Settings],-,"
                "Notifications,Swap Mouse Buttons,-,GUI Acceleration,"
@@ -103,7 +104,7 @@ TEST_F (SettingsMenuTest, ShapeAndDefaultTicks)
         }
     };
     walk (menu);
-    EXPECT_NE (find (menu, { "Global Settings" })->image, nullptr);
+    EXPECT_NE (findMenuItem (menu, { "Global Settings" })->image, nullptr);
 }
 
 TEST_F (SettingsMenuTest, ClearBufferTicksAndChoices)
@@ -121,7 +122,7 @@ TEST_F (SettingsMenuTest, ClearBufferTicksAndChoices)
         processor->clearOnStart = c.start;
         processor->clearOnReset = c.reset;
         processor->clearOnBypass = c.bypass;
-        EXPECT_EQ (ticks (build(), { "Global Settings", "Clear Buffer" }), c.ticked);
+        EXPECT_EQ (tickedMenuTexts (build(), { "Global Settings", "Clear Buffer" }), c.ticked);
     }
 
     struct Choice { const char* item; bool start, reset, bypass; };
@@ -162,7 +163,7 @@ TEST_F (SettingsMenuTest, ClipTicksAndChoices)
         run ({ "Global Settings", "Clip", c.item });
         EXPECT_EQ (processor->softClip.load(), c.soft);
         EXPECT_EQ (processor->hardClip.load(), c.hard);
-        EXPECT_EQ (ticks (build(), { "Global Settings", "Clip" }), c.item);
+        EXPECT_EQ (tickedMenuTexts (build(), { "Global Settings", "Clip" }), c.item);
 
         const auto file = readFile ("Quillet.qzs");
         EXPECT_EQ (file->getBoolAttribute ("SoftClip"), c.soft);
@@ -171,7 +172,7 @@ TEST_F (SettingsMenuTest, ClipTicksAndChoices)
 
     // Both on (a hand-edited file) ticks both and not "Off".
     processor->softClip = processor->hardClip = true;
-    EXPECT_EQ (ticks (build(), { "Global Settings", "Clip" }), "Soft Clip,Hard Clip");
+    EXPECT_EQ (tickedMenuTexts (build(), { "Global Settings", "Clip" }), "Soft Clip,Hard Clip");
 }
 
 TEST_F (SettingsMenuTest, BrightnessContrastAndReset)
@@ -181,12 +182,12 @@ TEST_F (SettingsMenuTest, BrightnessContrastAndReset)
 
     processor->brightness = 0.12f;   // read from a settings file: no step matches
     processor->contrast = -0.3f;
-    EXPECT_EQ (ticks (build(), brightness), "");
-    EXPECT_EQ (ticks (build(), contrast), "-30%");
+    EXPECT_EQ (tickedMenuTexts (build(), brightness), "");
+    EXPECT_EQ (tickedMenuTexts (build(), contrast), "-30%");
 
     run ({ "Graphics Controls", "Brightness", "+25%" });
     EXPECT_EQ (processor->brightness, 0.25f);
-    EXPECT_EQ (ticks (build(), brightness), "+25%");
+    EXPECT_EQ (tickedMenuTexts (build(), brightness), "+25%");
     EXPECT_NEAR (readFile ("Quillet.qzs")->getDoubleAttribute ("Brightness"), 0.25, 1.0e-6);
 
     run ({ "Graphics Controls", "Contrast", "-5%" });
@@ -214,7 +215,7 @@ TEST_F (SettingsMenuTest, WindowSizeTicksAndChoices)
     for (const auto& c : cases)
     {
         processor->windowScale = c.scale;
-        EXPECT_EQ (ticks (build(), { "Window Size" }), c.ticked) << c.scale;
+        EXPECT_EQ (tickedMenuTexts (build(), { "Window Size" }), c.ticked) << c.scale;
     }
 
     run ({ "Window Size", "75%" });
@@ -226,31 +227,31 @@ TEST_F (SettingsMenuTest, WindowSizeTicksAndChoices)
 TEST_F (SettingsMenuTest, GlobalTogglesTickFromTheSettingsAndWriteThem)
 {
     // The notices item's tick is the stored switch; its action gets the value it showed.
-    EXPECT_FALSE (find (build(), { "Notifications" })->isTicked);   // the test processor turned notices off
+    EXPECT_FALSE (findMenuItem (build(), { "Notifications" })->isTicked);   // the test processor turned notices off
     run ({ "Notifications" });
     SettingsMenu::storeNoticesSwitch (paths, false);
     EXPECT_TRUE (readFile ("Corvane.qzs")->getBoolAttribute (PluginPaths::noticesKey));
-    EXPECT_TRUE (find (build(), { "Notifications" })->isTicked);
+    EXPECT_TRUE (findMenuItem (build(), { "Notifications" })->isTicked);
     run ({ "Notifications" });
     SettingsMenu::storeNoticesSwitch (paths, true);
     EXPECT_FALSE (readFile ("Corvane.qzs")->getBoolAttribute (PluginPaths::noticesKey, true));
     EXPECT_EQ (calls, juce::StringArray ({ "notifications 0", "notifications 1" }));
 
     // Swap mouse buttons: ticked from the processor's flag, stored as QZ-LHMouse.
-    EXPECT_FALSE (find (build(), { "Swap Mouse Buttons" })->isTicked);
+    EXPECT_FALSE (findMenuItem (build(), { "Swap Mouse Buttons" })->isTicked);
     EXPECT_TRUE (SettingsMenu::toggleSwapMouseButtons (*processor, paths));
     EXPECT_TRUE (readFile ("Corvane.qzs")->getBoolAttribute ("QZ-LHMouse"));
-    EXPECT_TRUE (find (build(), { "Swap Mouse Buttons" })->isTicked);
+    EXPECT_TRUE (findMenuItem (build(), { "Swap Mouse Buttons" })->isTicked);
     EXPECT_FALSE (SettingsMenu::toggleSwapMouseButtons (*processor, paths));
     EXPECT_FALSE (readFile ("Corvane.qzs")->getBoolAttribute ("QZ-LHMouse", true));
 
     // GUI acceleration: the build takes the flag from QZ-AccelerateGUI.
     processor->guiAcceleration = true;
-    EXPECT_FALSE (find (build(), { "GUI Acceleration" })->isTicked);
+    EXPECT_FALSE (findMenuItem (build(), { "GUI Acceleration" })->isTicked);
     EXPECT_FALSE (processor->guiAcceleration);
     EXPECT_TRUE (SettingsMenu::toggleGuiAcceleration (*processor, paths));
     EXPECT_TRUE (readFile ("Corvane.qzs")->getBoolAttribute ("QZ-AccelerateGUI"));
-    EXPECT_TRUE (find (build(), { "GUI Acceleration" })->isTicked);
+    EXPECT_TRUE (findMenuItem (build(), { "GUI Acceleration" })->isTicked);
 
     // The keys another writer left in the file survive these writes.
     PluginPaths other ("Quillet", "Corvane");
@@ -263,7 +264,7 @@ TEST_F (SettingsMenuTest, GlobalTogglesTickFromTheSettingsAndWriteThem)
 
 TEST_F (SettingsMenuTest, WebsiteAndAboutItems)
 {
-    menutest::RecordingLauncher launcher;
+    quillet::test::RecordingLauncher launcher;
     run ({ "Visit Website" });
     run ({ "About Quillet" });
     EXPECT_EQ (launcher.calls, juce::StringArray (SettingsMenu::websiteAddress));

@@ -1,11 +1,10 @@
 // The window's echo panel with a real processor: where everything sits, toggles and typed values
 // as the host sees them, PENDULUM's dimming, the modulation rings after real audio, and the pages.
 
-#include "editor/EditorTestSupport.h"
-#include "editor/controls/ProductControlsSupport.h"
+#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {
@@ -127,7 +126,7 @@ TEST (EchoPanel, eachToggleClickWritesOneThenZeroInOneGestureEach)
         c.parameter->setValueNotifyingHost (0.0f);
         refreshOnce (window);
 
-        controlstest::HostView host (*c.parameter);
+        quillet::test::HostRecorder host (*c.parameter);
         Mouse mouse (*c.button);
         mouse.click (5.0f, 5.0f);
         EXPECT_EQ (host.describe(), "b w1.000 e");
@@ -157,7 +156,7 @@ TEST (EchoPanel, aTypedKnobValueIsOneGestureAndNonFiniteTextIsRefused)
         knob.getValueLabel().hideEditor (false);
     };
 
-    controlstest::HostView host (*p.echoTime);
+    quillet::test::HostRecorder host (*p.echoTime);
     type (window.getEchoKnob (0), "500 ms");
     const auto expected = p.echoTime->convertTo0to1 (0.5f);
     EXPECT_EQ (host.describe(), "b w" + juce::String (expected, 3) + " e");
@@ -227,7 +226,7 @@ TEST (EchoPanel, theTimeRingShowsAfterASecondOfAudioWithAFullLfoAndHidesAtNoAmou
     EXPECT_TRUE (time.isModulationShown());
     EXPECT_EQ (time.getRingColour(), juce::Colour (0xffe49a55));
     EXPECT_NEAR (time.getModulatedPosition(), juce::jlimit (0.0f, 1.0f, p.getModulatedValue (0, 0.4f)), 0.0005f);
-    const auto ring = FxModulatedVornelKnob::getRingGeometry ({ 0.0f, 0.0f, 68.0f, 68.0f }, time.getModulatedPosition(), 0.4f);
+    const auto ring = FxModulatedVornelKnob::getRingGeometry (time.getStyle(), { 0.0f, 0.0f, 68.0f, 68.0f }, time.getModulatedPosition(), 0.4f);
     const auto modulated = guitest::renderComponent (time, 1.0f);
     const auto dot = modulated.getPixelAt (juce::roundToInt (ring.dot.getCentreX() - 0.5f), juce::roundToInt (ring.dot.getCentreY() - 0.5f));
     EXPECT_NE (dot, plain.getPixelAt (juce::roundToInt (ring.dot.getCentreX() - 0.5f), juce::roundToInt (ring.dot.getCentreY() - 0.5f)));
@@ -397,7 +396,7 @@ TEST (EchoPanel, eachLfoControlWritesItsParameterInOneGesture)
     auto& page = *window.getLfoPage (1);
     auto& lfo = p.lfos[1];
 
-    auto isOneGesture = [] (const controlstest::HostView& host)
+    auto isOneGesture = [] (const quillet::test::HostRecorder& host)
     {
         const auto& e = host.events;
         return e.size() >= 3 && e.front().kind == 'b' && e.back().kind == 'e'
@@ -408,7 +407,7 @@ TEST (EchoPanel, eachLfoControlWritesItsParameterInOneGesture)
         SCOPED_TRACE ("rate drag");
         lfo.rate->setValueNotifyingHost (0.5f);
         refreshOnce (window);
-        controlstest::HostView host (*lfo.rate);
+        quillet::test::HostRecorder host (*lfo.rate);
         Mouse mouse (page.getRateKnob());
         mouse.press (30.0f, 30.0f);
         mouse.drag (30.0f, 10.0f);
@@ -420,7 +419,7 @@ TEST (EchoPanel, eachLfoControlWritesItsParameterInOneGesture)
 
     {
         SCOPED_TRACE ("amount drag");
-        controlstest::HostView host (*lfo.amount);
+        quillet::test::HostRecorder host (*lfo.amount);
         Mouse mouse (page.getAmountBox());
         mouse.press (24.0f, 10.0f);
         mouse.drag (24.0f, 30.0f);
@@ -432,7 +431,7 @@ TEST (EchoPanel, eachLfoControlWritesItsParameterInOneGesture)
     {
         SCOPED_TRACE ("amount typed");
         const auto text = lfo.amount->getText (0.75f, 12);
-        controlstest::HostView host (*lfo.amount);
+        quillet::test::HostRecorder host (*lfo.amount);
         auto& box = page.getAmountBox();
         box.openValueEditor();
         auto* editor = box.getValueLabel().getCurrentTextEditor();
@@ -450,7 +449,7 @@ TEST (EchoPanel, eachLfoControlWritesItsParameterInOneGesture)
         t.parameter->setValueNotifyingHost (0.0f);
         refreshOnce (window);
 
-        controlstest::HostView host (*t.parameter);
+        quillet::test::HostRecorder host (*t.parameter);
         Mouse mouse (*t.button);
         mouse.click (5.0f, 5.0f);
         EXPECT_EQ (host.describe(), "b w1.000 e");

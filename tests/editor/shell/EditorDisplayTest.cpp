@@ -2,10 +2,10 @@
 // and without accelerated drawing, opened and closed many times. Runs under Xvfb only (ctest
 // hands the display over in QUILLET_WINDOW_DISPLAY); without a display the tests skip.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 #include "support/ScreenReader.h"
 
-using namespace editortest;
+using namespace quillet::test;
 using quillet::test::hasDisplay;
 
 namespace
@@ -51,8 +51,11 @@ TEST (EditorDisplay, fiftyOpensAndClosesLeaveNoWindowThreadOrTimerBehind)
         EditorFixture f ({ 1.0, accelerate });
         const auto desktopComponents = juce::Desktop::getInstance().getNumComponents();
 
+        // Every editor here waits on this clock, which never reaches the end of a wait while it is open.
+        TestClock closedEditors;
+
         // The first window starts the threads that stay (the GL driver's workers among them).
-        showOnDesktop (f.openEditor());
+        showOnDesktop (f.openEditor (closedEditors));
         pumpFor (300);
         f.closeEditor();
         pumpFor (300);
@@ -60,7 +63,7 @@ TEST (EditorDisplay, fiftyOpensAndClosesLeaveNoWindowThreadOrTimerBehind)
 
         for (int i = 0; i < 50; ++i)
         {
-            auto& editor = f.openEditor();
+            auto& editor = f.openEditor (closedEditors);
             showOnDesktop (editor);
             EXPECT_EQ (editor.getWindow().getOpenGLContext().getTargetComponent(), accelerate ? &editor : nullptr);
             f.closeEditor();
@@ -70,9 +73,19 @@ TEST (EditorDisplay, fiftyOpensAndClosesLeaveNoWindowThreadOrTimerBehind)
         EXPECT_TRUE (pumpUntil ([&] { return threadCount() <= threads; }, 5000))
             << "threads left: " << threadCount() - threads << (accelerate ? " (accelerated)" : "");
 
-        // A timer left behind by a closed editor would save the settings again.
+        // A timer left behind by a closed editor would look at the clock, now far past any wait,
+        // and save the settings again. A new editor on a clock of its own looks within a
+        // millisecond: JUCE runs timers in the order they fall due, so one left behind runs first.
         ASSERT_TRUE (productSettingsFile().deleteFile());
-        pumpFor (1700);
+        const auto readsAtClose = closedEditors.reads;
+        closedEditors.now += 60000.0;
+        TestClock witness;
+        f.openEditor (witness);
+        const auto witnessReadsAtOpen = witness.reads;
+        EXPECT_TRUE (pumpUntil ([&] { return witness.reads > witnessReadsAtOpen; }));
+        f.closeEditor();
+
+        EXPECT_EQ (closedEditors.reads, readsAtClose) << accelerate;
         EXPECT_FALSE (productSettingsFile().existsAsFile()) << accelerate;
     }
 }

@@ -1,34 +1,43 @@
 // The editor shell: its size from the stored scale, the scale from its width, the delayed
 // settings save and the grip's double-click reset.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {
     juce::MouseEvent clickOn (juce::Component& component, int clicks)
     {
-        auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const juce::Point<float> centre (component.getWidth() * 0.5f, component.getHeight() * 0.5f);
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (source, centre, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &component, &component, now, centre, now, clicks, false);
+        return makeMouseEvent (component, centreOf (component), left, clicks);
     }
 
-    /** The time the product settings file takes to appear again, or -1. */
-    int msUntilSettingsWritten (juce::uint32 since, int limitMs, const std::function<void()>& meanwhile = {})
+    /** Moves the editor's clock to one millisecond before the end of its wait, then to the end:
+        the product settings file appears at the end and not before. */
+    ::testing::AssertionResult savesAtTheEndOfTheWait (TestClock& clock, double msLeft)
     {
         const auto file = productSettingsFile();
-        const auto written = pumpUntil ([&]
-        {
-            if (file.existsAsFile())
-                return true;
-            if (meanwhile)
-                meanwhile();
-            return false;
-        }, limitMs);
-        return written ? (int) (juce::Time::getMillisecondCounter() - since) : -1;
+
+        if (file.existsAsFile())
+            return ::testing::AssertionFailure() << "the settings file is already there";
+
+        if (! clock.advance (msLeft - 1.0))
+            return ::testing::AssertionFailure() << "nothing waits on the clock";
+
+        if (file.existsAsFile())
+            return ::testing::AssertionFailure() << "saved 1 ms before the end of a " << msLeft << " ms wait";
+
+        if (! clock.advance (1.0) || ! file.existsAsFile())
+            return ::testing::AssertionFailure() << "not saved at the end of a " << msLeft << " ms wait";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    /** Lets any time pass and handles what is posted: for checks that nothing more is saved. */
+    void muchLater (TestClock& clock)
+    {
+        clock.now += 60000.0;
+        drainMessages();
     }
 }
 
@@ -91,24 +100,32 @@ TEST (EditorShell, aBurstOfResizesSavesOnce1500msAfterItsFirstChange)
     const auto file = productSettingsFile();
     ASSERT_TRUE (file.deleteFile());
 
-    // Opening counts as the first change; resizes every few milliseconds never postpone the save.
-    const auto opened = juce::Time::getMillisecondCounter();
-    auto& editor = f.openEditor();
-    int width = 480;
-    const auto firstSave = msUntilSettingsWritten (opened, 5000, [&] { editor.setSize (width = (width == 480 ? 600 : 480), 460); });
-    ASSERT_GE (firstSave, 1450);
-    EXPECT_DOUBLE_EQ (storedWindowScale(), f.processor->windowScale);
+    // Opening counts as the first change; resizes all through the wait never postpone the save,
+    // which stores the scale as it is at the end.
+    TestClock clock;
+    auto& editor = f.openEditor (clock);
+
+    for (const auto width : { 600, 480, 720, 480, 720, 600 })
+    {
+        ASSERT_TRUE (clock.advance (249.0));
+        editor.setSize (width, 460);
+    }
+
+    ASSERT_TRUE (savesAtTheEndOfTheWait (clock, 1500.0 - 6 * 249.0));
+    EXPECT_DOUBLE_EQ (storedWindowScale(), 1.25);
+    EXPECT_DOUBLE_EQ (f.processor->windowScale, 1.25);
 
     // After the save the next change starts a new wait.
     ASSERT_TRUE (file.deleteFile());
-    const auto resized = juce::Time::getMillisecondCounter();
+    EXPECT_FALSE (editor.isSaveWaiting());
     editor.setSize (720, 690);
-    EXPECT_GE (msUntilSettingsWritten (resized, 5000), 1450);
+    ASSERT_TRUE (savesAtTheEndOfTheWait (clock, 1500.0));
     EXPECT_DOUBLE_EQ (storedWindowScale(), 1.5);
 
     // With no further events nothing more is written.
     ASSERT_TRUE (file.deleteFile());
-    pumpFor (2000);
+    EXPECT_FALSE (editor.isSaveWaiting());
+    muchLater (clock);
     EXPECT_FALSE (file.existsAsFile());
 }
 
@@ -116,14 +133,18 @@ TEST (EditorShell, closingBeforeTheSaveLeavesTheFileButTheProcessorKeepsTheScale
 {
     EditorFixture f;
     ASSERT_TRUE (productSettingsFile().deleteFile());
-    f.openEditor();
-    ASSERT_TRUE (pumpUntil ([] { return productSettingsFile().existsAsFile(); }));   // the opening save
+    TestClock clock;
+    f.openEditor (clock);
+    ASSERT_TRUE (savesAtTheEndOfTheWait (clock, 1500.0));   // the opening save
     const auto before = productSettingsFile().loadFileAsString();
 
     f.editor->setSize (600, 575);
+    ASSERT_TRUE (f.editor->isSaveWaiting());
     f.closeEditor();
-    pumpFor (1700);
+    const auto readsAtClose = clock.reads;
+    muchLater (clock);
 
+    EXPECT_EQ (clock.reads, readsAtClose) << "nothing of the closed editor still waits";
     EXPECT_EQ (productSettingsFile().loadFileAsString(), before);
     EXPECT_DOUBLE_EQ (f.processor->windowScale, 1.25);
     EXPECT_EQ (f.openEditor().getBounds(), juce::Rectangle<int> (0, 0, 600, 575));
@@ -132,29 +153,33 @@ TEST (EditorShell, closingBeforeTheSaveLeavesTheFileButTheProcessorKeepsTheScale
 TEST (EditorShell, aDoubleClickOnTheGripResetsTo480By460AndSavesOnce)
 {
     EditorFixture f ({ 1.5 });
-    auto& editor = f.openEditor();
+    TestClock clock;
+    auto& editor = f.openEditor (clock);
     ASSERT_EQ (editor.getWidth(), 720);
 
     // Neither a single click on the grip nor a double click in the window resets.
+    const auto file = productSettingsFile();
+    ASSERT_TRUE (file.deleteFile());
     editor.mouseDown (clickOn (editor.getResizeGrip(), 1));
     editor.mouseDown (clickOn (editor.getWindow(), 2));
     editor.setSize (600, 575);
-    ASSERT_TRUE (pumpUntil ([] { return storedWindowScale() == 1.25; }));
+    ASSERT_TRUE (savesAtTheEndOfTheWait (clock, 1500.0));
+    EXPECT_DOUBLE_EQ (storedWindowScale(), 1.25);
     EXPECT_EQ (editor.getWidth(), 600);
 
     // A double click during a pending save replaces it with the reset.
     editor.setSize (840, 805);
-    const auto file = productSettingsFile();
     ASSERT_TRUE (file.deleteFile());
-    const auto clicked = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (clock.advance (500.0));
     editor.mouseDown (clickOn (editor.getResizeGrip(), 2));
 
-    ASSERT_GE (msUntilSettingsWritten (clicked, 5000), 90);
+    ASSERT_TRUE (savesAtTheEndOfTheWait (clock, 100.0));
     EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 480, 460));
     EXPECT_DOUBLE_EQ (f.processor->windowScale, 1.0);
     EXPECT_DOUBLE_EQ (storedWindowScale(), 1.0);
 
     ASSERT_TRUE (file.deleteFile());
-    pumpFor (1700);
+    EXPECT_FALSE (editor.isSaveWaiting()) << "one save for the reset";
+    muchLater (clock);
     EXPECT_FALSE (file.existsAsFile()) << "one save for the reset";
 }

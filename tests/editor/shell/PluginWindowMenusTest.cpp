@@ -2,13 +2,15 @@
 // the settings panel opened and closed by the options action and by its own close, a menu
 // action reaching the window, and the window size it sets.
 
-#include "editor/EditorTestSupport.h"
-#include "editor/menus/MenuTestSupport.h"
+#include "support/EditorFixture.h"
+#include "support/MenuRender.h"
+#include "support/MenuText.h"
+#include "support/RecordingLauncher.h"
 
 #include "editor/menus/SettingsMenu.h"
 #include "gui/look/VornelLookAndFeel.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 TEST (PluginWindowMenus, SettingsPanelOpensClosesAndItsMenuActsOnTheWindow)
 {
@@ -25,7 +27,7 @@ TEST (PluginWindowMenus, SettingsPanelOpensClosesAndItsMenuActsOnTheWindow)
     EXPECT_EQ (window.getIndexOfChildComponent (panel), window.getNumChildComponents() - 1) << "above everything";
 
     // The panel's rows come from the window's menu, built afresh.
-    EXPECT_TRUE (menutest::describe (window.getSettingsMenu()).startsWith ("Global Settings["));
+    EXPECT_TRUE (quillet::test::describeMenu (window.getSettingsMenu()).startsWith ("Global Settings["));
 
     // The options action closes an open panel; the panel's own close does too.
     window.toggleSettingsPanel();
@@ -36,7 +38,7 @@ TEST (PluginWindowMenus, SettingsPanelOpensClosesAndItsMenuActsOnTheWindow)
 
     // Choosing 125% makes the editor 600 x 575 and stores the size.
     const auto menu = window.getSettingsMenu();
-    const auto* item = menutest::find (menu, { "Window Size", "125%" });
+    const auto* item = quillet::test::findMenuItem (menu, { "Window Size", "125%" });
     ASSERT_NE (item, nullptr);
     item->action();
     EXPECT_EQ (editor.getWidth(), 600);
@@ -53,12 +55,12 @@ TEST (PluginWindowMenus, LinksButtonLiesOverTheLogoAndName)
 
     EXPECT_EQ (window.getLinksButton().getBounds(), juce::Rectangle<int> (0, 0, 185, 46));
     EXPECT_TRUE (window.getLinksButton().isVisible());
-    EXPECT_TRUE (menutest::describe (window.getLinksMenu()).contains ("Join our Discord server"));
+    EXPECT_TRUE (quillet::test::describeMenu (window.getLinksMenu()).contains ("Join our Discord server"));
 
     // The site's logo shows on the light menu, unlike the light copy the top bar draws.
-    const auto rendered = menutest::renderMenu (window.getLinksMenu(), *f.processor->lookAndFeel, 1.0f);
+    const auto rendered = quillet::test::renderMenu (window.getLinksMenu(), *f.processor->lookAndFeel, 1.0f);
     ASSERT_FALSE (rendered.iconAreas.empty());
-    EXPECT_GT (menutest::countDarkPixels (rendered.image, rendered.iconAreas.front()), 25);
+    EXPECT_GT (quillet::test::countDarkPixels (rendered.image, rendered.iconAreas.front()), 25);
 }
 
 TEST (PluginWindowMenus, RandomizerMovesTheUnlockedEchoKnobsAndTheTickKeepsThem)
@@ -72,7 +74,7 @@ TEST (PluginWindowMenus, RandomizerMovesTheUnlockedEchoKnobsAndTheTickKeepsThem)
     const auto time = p.echoTime->getValue();
     const auto pingPong = p.echoPingPong->getValue();
 
-    HostLog log (p);
+    HostRecorder log (p);
     window.randomizeUnlockedParameters();
     EXPECT_EQ (log.begins.count ("Echo Mix"), 0u);
     EXPECT_EQ (log.begins["Echo Time"], 1);

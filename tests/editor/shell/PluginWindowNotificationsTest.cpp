@@ -3,14 +3,15 @@
 // unseen flag cleared), and the About item of the settings menu. The service reads only its
 // cache file here; no request leaves the machine.
 
-#include "editor/EditorTestSupport.h"
-#include "editor/menus/MenuTestSupport.h"
+#include "support/EditorFixture.h"
+#include "support/MenuText.h"
+#include "support/RecordingLauncher.h"
 #include "support/TestHome.h"
 
 #include "editor/menus/SettingsMenu.h"
 #include "notifications/NotificationDocument.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {
@@ -135,7 +136,7 @@ TEST_F (PluginWindowNotifications, TheAboutItemShowsTheAboutWindow)
     ASSERT_FALSE (window.getAboutWindow().isVisible());
 
     const auto menu = window.getSettingsMenu();
-    const auto* about = menutest::find (menu, { SettingsMenu::aboutText });
+    const auto* about = quillet::test::findMenuItem (menu, { SettingsMenu::aboutText });
     ASSERT_NE (about, nullptr);
     about->action();
 

@@ -2,14 +2,15 @@
 // their answers do to the files, the selector and the processor, and what the user is told.
 // The dialogs are answered by the test, since none can be shown without a display.
 
-#include "editor/EditorTestSupport.h"
-#include "editor/menus/MenuTestSupport.h"
+#include "support/EditorFixture.h"
+#include "support/MenuText.h"
+#include "support/RecordingLauncher.h"
 #include "support/TestHome.h"
 
 #include "platform/Trash.h"
 #include "state/PresetFileFormat.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {
@@ -149,7 +150,7 @@ TEST_F (PluginWindowPresetActions, TheFirstSaveOnAFreshInstallGivesAListedPreset
     EXPECT_TRUE (messages.empty());
     EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
     EXPECT_EQ (selector.getShownName(), "Echo C");
-    EXPECT_TRUE (menutest::describe (selector.getPresetMenu()).contains ("User[Echo C*]"));
+    EXPECT_TRUE (quillet::test::describeMenu (selector.getPresetMenu()).contains ("User[Echo C*]"));
     EXPECT_EQ (processor.getCurrentPresetName(), saved.getFullPathName());
 
     // The next save into the user folder works, and the first one can be deleted.
@@ -248,7 +249,7 @@ TEST_F (PluginWindowPresetActions, ChoosingAPresetDeletedSinceTheMenuWasBuiltLoa
     selector.selectItem (1);
     ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetName() == a.getFullPathName(); }));
     ASSERT_NEAR (mixOf(), 0.2f, 1.0e-4f);
-    ASSERT_TRUE (menutest::describe (selector.getPresetMenu()).contains ("B"));
+    ASSERT_TRUE (quillet::test::describeMenu (selector.getPresetMenu()).contains ("B"));
 
     // B goes on disk; the menu still offers it as item 2.
     ASSERT_TRUE (presets.getChildFile ("Factory/B.qzp").deleteFile());
@@ -262,13 +263,13 @@ TEST_F (PluginWindowPresetActions, ChoosingAPresetDeletedSinceTheMenuWasBuiltLoa
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0].title, "Load Preset");
     EXPECT_TRUE (messages[0].text.contains ("\"B\""));
-    EXPECT_EQ (menutest::describe (selector.getPresetMenu()), "Factory[A*,Preset 1],-,Open presets folder");
+    EXPECT_EQ (quillet::test::describeMenu (selector.getPresetMenu()), "Factory[A*,Preset 1],-,Open presets folder");
 
     // With B listed again and then gone on disk, the next button goes to the next preset there.
     setPlain (processor.echoMix, 0.5f);
     makePreset ("Factory/B.qzp");
     selector.rebuildMenu (false);
-    ASSERT_EQ (menutest::describe (selector.getPresetMenu()), "Factory[A*,B,Preset 1],-,Open presets folder");
+    ASSERT_EQ (quillet::test::describeMenu (selector.getPresetMenu()), "Factory[A*,B,Preset 1],-,Open presets folder");
     ASSERT_TRUE (presets.getChildFile ("Factory/B.qzp").deleteFile());
     Mouse (window->getNextButton()).click (5.0f, 5.0f);
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (mixOf() - 0.8f) < 1.0e-4f; }));
@@ -281,7 +282,7 @@ TEST_F (PluginWindowPresetActions, DeleteAsksThenMovesTheCurrentPresetToTheTrash
     auto& selector = window->getPresetSelector();
     const auto preset = makePreset ("User/Gone Soon.qzp");
     show (preset);
-    ASSERT_TRUE (menutest::describe (selector.getPresetMenu()).contains ("Gone Soon"));
+    ASSERT_TRUE (quillet::test::describeMenu (selector.getPresetMenu()).contains ("Gone Soon"));
 
     // Cancelled: the file stays and the selector keeps it.
     clickDelete();
@@ -305,7 +306,7 @@ TEST_F (PluginWindowPresetActions, DeleteAsksThenMovesTheCurrentPresetToTheTrash
     // The selection goes at once and the menu follows a moment later.
     EXPECT_EQ (selector.getCurrentPresetPath(), "");
     EXPECT_EQ (selector.getCurrentItemId(), -1);
-    EXPECT_TRUE (pumpUntil ([&] { return ! menutest::describe (selector.getPresetMenu()).contains ("Gone Soon"); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! quillet::test::describeMenu (selector.getPresetMenu()).contains ("Gone Soon"); }));
 }
 
 TEST_F (PluginWindowPresetActions, OnlyPresetsOfTheFolderAreOfferedForDeletion)

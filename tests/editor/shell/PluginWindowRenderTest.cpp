@@ -1,10 +1,10 @@
 // The whole window as a user sees it after its first refresh, at 1x and 2x, against committed
 // references; the colours the top bar is built with are checked where they are opaque.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 TEST (PluginWindowRender, theWholeWindowAfterOneRefreshAt1xAnd2x)
 {

@@ -1,11 +1,11 @@
 // The main window's bookkeeping: parameter locks, the control page, brightness/contrast and
 // the OpenGL context, with a real processor and no display.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "gui/look/BrightnessContrast.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {

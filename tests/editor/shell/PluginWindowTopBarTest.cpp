@@ -1,11 +1,11 @@
 // The main window's top bar with a real processor: where each control sits, the bypass bound
 // both ways, knob and toggle writes inside host gestures, and the preset bar loading files.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 
 #include "gui/look/VornelLookAndFeel.h"
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {
@@ -98,7 +98,7 @@ TEST (PluginWindowTopBar, theBypassAndTheNotificationsButtonFollowAtTheNextTickA
     auto& p = *f.processor;
     auto& window = f.openEditor().getWindow();
     auto& bypass = window.getBypassButton();
-    HostLog log (p);
+    HostRecorder log (p);
 
     // The notifications button shows whether its window is open.
     window.getNotificationWindow().setVisible (true);
@@ -126,7 +126,7 @@ TEST (PluginWindowTopBar, theBypassAndTheNotificationsButtonFollowAtTheNextTickA
 
     // A right click opens no lock menu and writes nothing; the bypass takes no part in locking.
     log.clear();
-    Mouse (bypass).click (10.0f, 10.0f, Mouse::right);
+    Mouse (bypass).click (10.0f, 10.0f, quillet::test::right);
     EXPECT_TRUE (log.gesturesWereExactly ({}));
     EXPECT_FALSE (bypass.isLockEnabled());
 
@@ -146,7 +146,7 @@ TEST (PluginWindowTopBar, aKnobDragIsOneGestureAndUnboundControlsWriteNothing)
     EditorFixture f;
     auto& p = *f.processor;
     auto& window = f.openEditor().getWindow();
-    HostLog log (p);
+    HostRecorder log (p);
 
     juce::Component parent;
     parent.setSize (200, 200);
@@ -237,10 +237,10 @@ TEST (PluginWindowTopBar, theOptionsButtonOpensAndClosesTheSidePanelAndTheRandom
     ASSERT_TRUE (window.isParameterLocked (*p.echoMix));
     const auto mixBefore = p.echoMix->getValue();
 
-    HostLog log (p);
+    HostRecorder log (p);
     Mouse (window.getRandomizerButton()).click (5.0f, 5.0f);
     EXPECT_FALSE (log.writes.empty());
-    EXPECT_TRUE (log.ungestured.empty()) << HostLog::describe (log.ungestured);
+    EXPECT_TRUE (log.ungestured.empty()) << HostRecorder::describe (log.ungestured);
     EXPECT_EQ (log.writes.count ("Echo Mix"), 0u);
     EXPECT_EQ (p.echoMix->getValue(), mixBefore);
 

@@ -3,8 +3,9 @@
 // pressed through the dialog's window, as a user does. Runs under Xvfb only (ctest hands the
 // display over in QUILLET_WINDOW_DISPLAY); without a display the test skips.
 
-#include "editor/EditorTestSupport.h"
-#include "editor/menus/MenuTestSupport.h"
+#include "support/EditorFixture.h"
+#include "support/MenuText.h"
+#include "support/RecordingLauncher.h"
 #include "support/TestHome.h"
 
 #include "state/PresetFileFormat.h"
@@ -12,7 +13,7 @@
 #include <X11/Xlib.h>
 #undef KeyPress // an X event type; JUCE's class is meant below
 
-using namespace editortest;
+using namespace quillet::test;
 
 namespace
 {
@@ -138,7 +139,7 @@ TEST (PresetSaveDialog, FirstSaveOnAFreshInstallThroughJucesOwnDialog)
         EXPECT_FALSE (user.getChildFile ("Echo C").exists());
         EXPECT_EQ (selector.getShownName(), "Echo C");
         EXPECT_EQ (selector.getCurrentPresetPath(), saved.getFullPathName());
-        EXPECT_TRUE (menutest::describe (selector.getPresetMenu()).contains ("User[Echo C*]"));
+        EXPECT_TRUE (quillet::test::describeMenu (selector.getPresetMenu()).contains ("User[Echo C*]"));
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "nothing was asked";
 
         // The same name again: one question, the window's own, once the dialog has closed.

@@ -2,7 +2,7 @@
 // and back, reaches the screen whole through JUCE's own repaints, and closing the panel hands
 // the keyboard focus to the options button. Runs under Xvfb only; without a display the tests skip.
 
-#include "editor/EditorTestSupport.h"
+#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
 #include "support/ScreenReader.h"
 
@@ -36,7 +36,7 @@ protected:
     void openPanel()
     {
         window.getOptionsButton().triggerClick();
-        ASSERT_TRUE (editortest::pumpUntil ([&] { return panel() != nullptr && panel()->hasKeyboardFocus (true); }));
+        ASSERT_TRUE (quillet::test::pumpUntil ([&] { return panel() != nullptr && panel()->hasKeyboardFocus (true); }));
     }
 
     /** What the screen shows now against what it shows once the whole window is painted again. */
@@ -75,18 +75,18 @@ protected:
                 if (panel()->getRow (i)->getButtonText() == name)
                     panel()->getRow (i)->triggerClick();
 
-            ASSERT_TRUE (editortest::pumpUntil ([&] { return panel()->getPath() == inner; })) << name;
+            ASSERT_TRUE (quillet::test::pumpUntil ([&] { return panel()->getPath() == inner; })) << name;
             expectScreenIsWhole (inner.joinIntoString (">"));
 
             visitSubmenus (inner);
 
             panel()->getBackButton().triggerClick();
-            ASSERT_TRUE (editortest::pumpUntil ([&] { return panel()->getPath() == path; })) << name;
+            ASSERT_TRUE (quillet::test::pumpUntil ([&] { return panel()->getPath() == path; })) << name;
             expectScreenIsWhole (inner.joinIntoString (">") + " back");
         }
     }
 
-    editortest::EditorFixture fixture;
+    quillet::test::EditorFixture fixture;
     QuilletEditor& editor = fixture.openEditor();
     QuilletPluginWindow& window = editor.getWindow();
     std::unique_ptr<ScreenReader> screen;
@@ -125,14 +125,14 @@ TEST_F (SettingsPanelDisplay, closingHandsTheKeyboardFocusToTheOptionsButton)
     const Case cases[] = {
         { "close button", [] (vornel::SettingsSidePanel& p) { p.getCloseButton().triggerClick(); } },
         { "escape", [] (vornel::SettingsSidePanel& p) { p.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
-        { "click beside the card", [] (vornel::SettingsSidePanel& p) { editortest::Mouse (p).click (60.0f, 200.0f); } },
+        { "click beside the card", [] (vornel::SettingsSidePanel& p) { quillet::test::Mouse (p).click (60.0f, 200.0f); } },
         { "an item that closes the panel", [this] (vornel::SettingsSidePanel& p)
           {
               for (int i = 0; i < p.getNumRows(); ++i)
                   if (p.getRow (i)->getButtonText() == SettingsMenu::clipboardText)
                       p.getRow (i)->triggerClick();
 
-              ASSERT_TRUE (editortest::pumpUntil ([&] { return panel() != nullptr && panel()->getPath().size() == 1; }));
+              ASSERT_TRUE (quillet::test::pumpUntil ([&] { return panel() != nullptr && panel()->getPath().size() == 1; }));
               panel()->getRow (0)->triggerClick();   // copies the state: the panel closes first
           } },
     };
@@ -145,7 +145,7 @@ TEST_F (SettingsPanelDisplay, closingHandsTheKeyboardFocusToTheOptionsButton)
         ASSERT_FALSE (options.hasKeyboardFocus (false)) << c.how;
 
         c.close (*panel());
-        ASSERT_TRUE (editortest::pumpUntil ([&] { return panel() == nullptr; })) << c.how;
+        ASSERT_TRUE (quillet::test::pumpUntil ([&] { return panel() == nullptr; })) << c.how;
 
         EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &options) << c.how;
         EXPECT_TRUE (editor.getPeer()->isFocused()) << c.how;

@@ -1,10 +1,14 @@
 #pragma once
 
-// Shared pieces of the control tests: a processor holding real parameters, simulated presses
-// that set JUCE's current modifier keys first, a message pump, listeners that record what
-// the controls report, and a stand-in for the context menu that captures what would be shown.
+// Shared pieces of the control tests: a processor holding real parameters, listeners that
+// record what the controls report, and a stand-in for the context menu that captures what
+// would be shown. Presses, the pump and the menu text come from the tests' support.
 
 #include <gtest/gtest.h>
+
+#include "support/MenuText.h"
+#include "support/MessagePump.h"
+#include "support/Mouse.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,37 +19,8 @@
 
 #include <cmath>
 
-namespace juce
-{
-// JUCE's own step of the message loop (the plug-in's CLAP event loop uses it too).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace controltest
 {
-/** Dispatches messages until the condition holds or the time runs out; true when it held. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
-}
-
-/** Dispatches every message already waiting. */
-inline void pumpPending()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-}
-
 /** A parameter whose text reading gives no finite number. */
 inline juce::AudioParameterFloat* makeNonFiniteTextParameter()
 {
@@ -89,38 +64,6 @@ struct TestProcessor : juce::AudioProcessor
     vornel::VornelParameterChoice* destination = nullptr;
     juce::AudioParameterFloat* odd = nullptr;
 };
-
-//==============================================================================
-inline juce::MouseEvent makeEvent (juce::Component& c, juce::ModifierKeys mods, juce::Component* eventComponent = nullptr)
-{
-    const juce::Point<float> pos (c.getWidth() * 0.5f, c.getHeight() * 0.5f);
-    const auto now = juce::Time::getCurrentTime();
-    auto* target = eventComponent != nullptr ? eventComponent : &c;
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods,
-                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                             target, target, now, pos, now, 1, false);
-}
-
-/** A press as JUCE delivers it: the current modifiers are set first, and the event carries them. */
-inline void press (juce::Component& c, juce::ModifierKeys mods)
-{
-    juce::ModifierKeys::currentModifiers = mods;
-    c.mouseDown (makeEvent (c, mods));
-}
-
-inline void release (juce::Component& c)
-{
-    const auto mods = juce::ModifierKeys::currentModifiers;
-    juce::ModifierKeys::currentModifiers = mods.withoutMouseButtons();
-    c.mouseUp (makeEvent (c, mods));
-}
-
-inline constexpr int left = juce::ModifierKeys::leftButtonModifier;
-inline constexpr int right = juce::ModifierKeys::rightButtonModifier;
-inline constexpr int middle = juce::ModifierKeys::middleButtonModifier;
-inline constexpr int alt = juce::ModifierKeys::altModifier;
-inline constexpr int shift = juce::ModifierKeys::shiftModifier;
-inline constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
 
 //==============================================================================
 /** Captures control menus instead of showing them; restores the real menus when destroyed. */
@@ -167,25 +110,4 @@ struct WindowStandIn : juce::Slider::Listener
     juce::AudioProcessorParameter& parameter;
     juce::StringArray events;
 };
-
-/** One line per menu entry; a submenu's entries follow in brackets. Icons show as "(icon)". */
-inline juce::String describeMenu (const juce::PopupMenu& menu)
-{
-    juce::StringArray lines;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-
-        if (item.isSeparator)
-            lines.add ("-");
-        else if (item.subMenu != nullptr)
-            lines.add (item.text + " [" + describeMenu (*item.subMenu) + "]");
-        else
-            lines.add (juce::String (item.itemID) + " " + item.text + (item.image != nullptr ? " (icon)" : "")
-                       + (item.isEnabled ? "" : " disabled") + (item.isTicked ? " ticked" : ""));
-    }
-
-    return lines.joinIntoString (", ");
-}
 } // namespace controltest

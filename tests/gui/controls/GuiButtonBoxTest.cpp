@@ -9,6 +9,7 @@
 #include "gui/controls/VornelButton.h"
 
 using namespace controltest;
+using namespace quillet::test;
 
 namespace
 {
@@ -172,13 +173,13 @@ TEST_F (ButtonTest, lockMenusAreDirectAndEachChoiceSendsOneMessage)
 
     toggle.rebuildContextMenu();
     box.rebuildContextMenu();
-    EXPECT_EQ (describeMenu (toggle.getContextMenu()), "1 Lock (icon), -, 3 Lock All, 4 Unlock All");
-    EXPECT_EQ (describeMenu (box.getContextMenu()), "5 Lock (icon), -, 7 Lock All, 8 Unlock All");
+    EXPECT_EQ (describeMenu (toggle.getContextMenu(), MenuDetail::ids), "Lock:1(icon),-,Lock All:3,Unlock All:4");
+    EXPECT_EQ (describeMenu (box.getContextMenu(), MenuDetail::ids), "Lock:5(icon),-,Lock All:7,Unlock All:8");
 
     box.setLocked (true);
     press (box, juce::ModifierKeys (right));
     ASSERT_EQ (menus.shown, 1);
-    EXPECT_EQ (describeMenu (menus.lastMenu), "6 Unlock (icon), -, 7 Lock All, 8 Unlock All");
+    EXPECT_EQ (describeMenu (menus.lastMenu, MenuDetail::ids), "Unlock:6(icon),-,Lock All:7,Unlock All:8");
     EXPECT_FALSE (box.isHoldingSelection()) << "a menu click is no list press";
 
     menus.answer (6);

@@ -9,6 +9,7 @@
 #include "gui/look/VornelLookAndFeel.h"
 
 using namespace controltest;
+using namespace quillet::test;
 
 namespace
 {
@@ -96,19 +97,19 @@ TEST_F (KnobTest, pressesFollowTheModifierAndButtonRules)
 TEST_F (KnobTest, menuShowsEditValueAndTheLockSubmenuForTheLockState)
 {
     knob.rebuildContextMenu();
-    EXPECT_EQ (describeMenu (knob.getContextMenu()),
-               "8 Edit Value, -, Parameter Lock [1 Lock (icon), -, 3 Lock All, 4 Unlock All]");
+    EXPECT_EQ (describeMenu (knob.getContextMenu(), MenuDetail::ids),
+               "Edit Value:8,-,Parameter Lock[Lock:1(icon),-,Lock All:3,Unlock All:4]");
 
     knob.setLocked (true);
     press (knob, juce::ModifierKeys (right));
     release (knob);
     ASSERT_EQ (menus.shown, 1);
-    EXPECT_EQ (describeMenu (menus.lastMenu),
-               "8 Edit Value, -, Parameter Lock [2 Unlock (icon), -, 3 Lock All, 4 Unlock All]");
+    EXPECT_EQ (describeMenu (menus.lastMenu, MenuDetail::ids),
+               "Edit Value:8,-,Parameter Lock[Unlock:2(icon),-,Lock All:3,Unlock All:4]");
 
     vornel::VornelKnob unbound;
     unbound.rebuildContextMenu();
-    EXPECT_EQ (describeMenu (unbound.getContextMenu()), "");
+    EXPECT_EQ (describeMenu (unbound.getContextMenu(), MenuDetail::ids), "");
 }
 
 TEST_F (KnobTest, eachLockChoiceSendsExactlyOneMessage)

@@ -8,6 +8,7 @@
 #include "gui/GuiRenderHelpers.h"
 #include "support/HeadlessPeer.h"
 #include "support/MessagePump.h"
+#include "support/Mouse.h"
 
 #include "gui/look/VornelLookAndFeel.h"
 #include "gui/panels/SettingsSidePanel.h"
@@ -112,17 +113,7 @@ public:
 
     static void click (juce::Component& c, juce::Point<float> at = { 5.0f, 5.0f })
     {
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        const auto event = [&] (juce::ModifierKeys mods)
-        {
-            return juce::MouseEvent (source, at, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at, now, 1, false);
-        };
-
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::leftButtonModifier;
-        c.mouseDown (event (juce::ModifierKeys::leftButtonModifier));
-        juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-        c.mouseUp (event (juce::ModifierKeys()));
+        quillet::test::Mouse (c).click (at);
     }
 
     bool press (int keyCode, int modifiers = 0) const

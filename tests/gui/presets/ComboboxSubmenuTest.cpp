@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/GuiRenderHelpers.h"
+#include "support/MenuText.h"
 #include "support/MessagePump.h"
 #include "support/TestHome.h"
 
@@ -23,22 +24,7 @@ namespace
 /** The menu as text: items "name:id" (with "*" when ticked), submenus "name[...]", separators "-". */
 juce::String describe (const juce::PopupMenu& menu)
 {
-    juce::StringArray parts;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        const auto& item = it.getItem();
-
-        if (item.isSeparator)
-            parts.add ("-");
-        else if (item.subMenu != nullptr)
-            parts.add (item.text + "[" + describe (*item.subMenu) + "]");
-        else
-            parts.add (item.text + ":" + juce::String (item.itemID) + (item.isTicked ? "*" : "")
-                       + (item.isEnabled ? "" : "(disabled)"));
-    }
-
-    return parts.joinIntoString (",");
+    return quillet::test::describeMenu (menu, quillet::test::MenuDetail::ids);
 }
 
 struct ChangeCounter : juce::ChangeListener

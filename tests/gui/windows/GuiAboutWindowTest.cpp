@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/GuiRenderHelpers.h"
-#include "gui/windows/WindowTestHelpers.h"
 #include "support/MessagePump.h"
+#include "support/Mouse.h"
 
 #include "gui/look/LogoDrawable.h"
 #include "gui/look/VornelLookAndFeel.h"
@@ -34,14 +34,14 @@ protected:
         ASSERT_TRUE (quillet::test::pumpUntil ([this] { return about.isVisible() && about.getAlpha() >= 1.0f; }));
     }
 
-    void clickAt (juce::Point<int> p) { about.mouseDown (wintest::press (about, p)); }
+    void clickAt (juce::Point<int> p) { about.mouseDown (quillet::test::pressEvent (about, p)); }
 
     /** A press on the bubble reaches the bubble and then the window, its mouse listener, in the
         bubble's own coordinates. */
     void clickBubbleAt (juce::Point<int> p)
     {
         auto& bubble = const_cast<vornel::VornelBubble&> (about.getBubble());
-        const auto e = wintest::press (bubble, p);
+        const auto e = quillet::test::pressEvent (bubble, p);
         bubble.mouseDown (e);
         about.mouseDown (e);
     }
@@ -221,7 +221,7 @@ TEST (AboutRenders, aboutWindowBubbleAndTopBoxMatchTheirReferences)
     EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (about, 1.0f), "about-window"));
 
     for (int i = 0; i < 6; ++i)
-        about.mouseDown (wintest::press (about, { 240, 100 }));
+        about.mouseDown (quillet::test::pressEvent (about, { 240, 100 }));
 
     ASSERT_TRUE (quillet::test::pumpUntil ([&] { return about.getBubble().getAlpha() >= 1.0f; }));
     EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (about, 2.0f), "about-window-bubble@2x"));

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "gui/GuiRenderHelpers.h"
-#include "gui/windows/WindowTestHelpers.h"
 #include "support/MessagePump.h"
+#include "support/Mouse.h"
+#include "support/RecordingLauncher.h"
 
 #include "gui/look/VornelLookAndFeel.h"
 #include "gui/windows/NotificationWindow.h"
@@ -19,23 +20,6 @@ using Entry = vornel::NotificationList::NotificationEntry;
 
 namespace
 {
-/** Records what the launcher would start instead of starting it. */
-struct RecordingLauncher
-{
-    RecordingLauncher()
-    {
-        vornel::ExternalLauncher::setRunnerForTesting ([this] (const juce::StringArray& arguments)
-        {
-            launched.add (arguments.joinIntoString ("|"));
-            return true;
-        });
-    }
-
-    ~RecordingLauncher() { vornel::ExternalLauncher::setRunnerForTesting ({}); }
-
-    juce::StringArray launched;
-};
-
 class NotificationWindowTest : public ::testing::Test
 {
 protected:
@@ -127,7 +111,7 @@ TEST_F (NotificationWindowTest, onlyPlainWebLinksShowTheHandAndReachTheLauncher)
         { "/usr/bin/xterm", false },
     };
 
-    RecordingLauncher launcher;
+    quillet::test::RecordingLauncher launcher;
 
     for (const auto& c : cases)
     {
@@ -141,7 +125,7 @@ TEST_F (NotificationWindowTest, onlyPlainWebLinksShowTheHandAndReachTheLauncher)
         EXPECT_EQ (e.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor), ! c.opens);
 
         launcher.launched.clear();
-        e.mouseDown (wintest::press (e, { 40, 20 }));
+        e.mouseDown (quillet::test::pressEvent (e, { 40, 20 }));
 
         if (c.opens)
             EXPECT_EQ (launcher.launched, juce::StringArray (juce::String ("xdg-open|") + c.link));
@@ -185,7 +169,7 @@ TEST_F (NotificationWindowTest, hoverLightensTheHighlightAndSeparatorsSitBetween
     window.showNotifications();
     auto& first = entry (0);
 
-    first.mouseEnter (wintest::press (first, { 200, 40 }));
+    first.mouseEnter (quillet::test::pressEvent (first, { 200, 40 }));
     EXPECT_TRUE (first.isHoveredEntry());
     // f2d5d5d5 over opaque black: 213 x 242 / 255 = 202.
     auto image = guitest::renderComponent (first, 1.0f, juce::Colours::black);
@@ -197,7 +181,7 @@ TEST_F (NotificationWindowTest, hoverLightensTheHighlightAndSeparatorsSitBetween
     EXPECT_LT (image.getPixelAt (140, 61).getRed(), 0x60);
     EXPECT_EQ (guitest::renderComponent (entry (1), 1.0f).getPixelAt (140, 61).getAlpha(), 0);
 
-    first.mouseExit (wintest::press (first, { 200, 40 }));
+    first.mouseExit (quillet::test::pressEvent (first, { 200, 40 }));
     EXPECT_FALSE (first.isHoveredEntry());
     image = guitest::renderComponent (first, 1.0f);
     EXPECT_EQ (image.getPixelAt (270, 45).getAlpha(), 0) << hex (image.getPixelAt (270, 45));
@@ -216,7 +200,7 @@ TEST_F (NotificationWindowTest, fadesInWhenShownAndAPressOnTheBackdropClosesIt)
         EXPECT_TRUE (window.isVisible());
         ASSERT_TRUE (quillet::test::pumpUntil ([this] { return fullyShown(); }));
 
-        window.mouseDown (wintest::press (window, { 20, 300 }));
+        window.mouseDown (quillet::test::pressEvent (window, { 20, 300 }));
         EXPECT_FALSE (window.isVisible());
         window.clearEntries();
     }
@@ -259,13 +243,13 @@ TEST (NotificationRenders, windowWithEntriesAndBadgeMatchTheirReferences)
                      "https://www.corvane.example/account/?source=pni", "update-notify");
     window.addEntry ("Hello from Corvane", "Thank you for making music with Quillet.", "#", "people");
     window.showNotifications();
-    window.getList().getEntry (0)->mouseEnter (wintest::press (window, { 100, 100 }));
+    window.getList().getEntry (0)->mouseEnter (quillet::test::pressEvent (window, { 100, 100 }));
     EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (window, 2.0f), "notification-window-2-entries@2x"));
 
     window.addEntry ("Newsletter", "Echo tricks for mixing vocals, in five short videos.", "https://www.corvane.example/news", "");
     window.addEntry ("Sale", "Every Corvane plug-in at half price this week.", "https://www.corvane.example/sale", "news");
     window.showNotifications();
-    window.getList().getEntry (0)->mouseExit (wintest::press (window, { 100, 100 }));
+    window.getList().getEntry (0)->mouseExit (quillet::test::pressEvent (window, { 100, 100 }));
     window.getViewport().setViewPosition (0, 2 * 64);
     EXPECT_TRUE (guitest::matchesReference (guitest::renderComponent (window, 2.0f), "notification-window-4-entries@2x"));
     window.setLookAndFeel (nullptr);
