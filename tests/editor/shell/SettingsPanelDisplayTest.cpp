@@ -21,6 +21,13 @@ protected:
             GTEST_SKIP() << "runs under Xvfb only";
 
         ASSERT_TRUE (quillet::test::showOnDesktop (editor));
+
+        // The window's first refresh tick and its one-shot lock display would otherwise land
+        // between a capture and its full redraw (the LFO dots on the page buttons show on the
+        // first tick); run both now so that only the page change differs.
+        window.timerCallback (QuilletPluginWindow::refreshTimer);
+        window.timerCallback (QuilletPluginWindow::lockDisplayTimer);
+
         screen = std::make_unique<ScreenReader> (editor);
         ASSERT_TRUE (screen->isOpen());
     }
