@@ -138,7 +138,15 @@ TEST (ClapState, NestedAndEntityHeavyStatesAreRefusedAndTheStateKept)
     for (int i = 0; i < 440000; ++i) heavy += "&#128512;";
     heavy += "\"/>";
 
-    for (const auto& text : { nested, heavy })
+    // Within the size cap: many entities, and bytes that are not UTF-8 where the tag names the
+    // product with one byte changed.
+    std::string heavyWithinCap = "<Quillet_SETTINGS EchoMix=\"0.1\" Preset=\"";
+    for (int i = 0; i < 28000; ++i) heavyWithinCap += "&#128512;";
+    heavyWithinCap += "\"><Lfo1 Points=\"&amp;&lt;&gt;\"/></Quillet_SETTINGS>";
+
+    const std::string notUtf8 = "<Quillet_SETTING\xff EchoMix=\"0.1\" Preset=\"\xc3\x28\xfe\"/>";
+
+    for (const auto& text : { nested, heavy, heavyWithinCap, notUtf8 })
     {
         EXPECT_FALSE (clap.loadState (wrapText (text))) << "a refused block is a failed load";
         EXPECT_EQ (textsOf (clap), original) << text.size() << " bytes";
