@@ -332,21 +332,7 @@ void EchoEngine::writeBlockRun (const CallState& call, int start) noexcept
             const auto pattern = run.timeFrames[j] * run.tapCount[j] * 0.25f;
             const auto newPattern = run.newFrames[j] * run.tapCount[j] * 0.25f;
 
-            if (p < 1.0f)
-            {
-                once = readDelay (clampPosition (pattern), stereo);
-
-                if (x > 0.0f)
-                    readDelayCrossfaded (clampPosition (newPattern), x, stereo, once);
-            }
-
-            if (p > 0.0f)
-            {
-                twice = readDelay (clampPosition (2.0f * pattern), stereo);
-
-                if (x > 0.0f)
-                    readDelayCrossfaded (clampPosition (2.0f * newPattern), x, stereo, twice);
-            }
+            readFeedback (pattern, newPattern, x, p, stereo, once, twice);
         }
 
         writeFrames[2 * j] = echo::feedbackSample (inL, once.left, twice.left, T, p);

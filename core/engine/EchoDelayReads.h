@@ -81,3 +81,23 @@ inline void EchoEngine::readDelayCrossfaded (ReadPosition position, float amount
     value.left = echo::blend (value.left, v.left, amount);
     value.right = echo::blend (value.right, v.right, amount);
 }
+
+inline void EchoEngine::readFeedback (float pattern, float newPattern, float x, float p, bool stereo,
+                                      Frame& once, Frame& twice) const noexcept
+{
+    if (p < 1.0f)
+    {
+        once = readDelay (clampPosition (pattern), stereo);
+
+        if (x > 0.0f)
+            readDelayCrossfaded (clampPosition (newPattern), x, stereo, once);
+    }
+
+    if (p > 0.0f)
+    {
+        twice = readDelay (clampPosition (2.0f * pattern), stereo);
+
+        if (x > 0.0f)
+            readDelayCrossfaded (clampPosition (2.0f * newPattern), x, stereo, twice);
+    }
+}

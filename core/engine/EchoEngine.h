@@ -138,6 +138,10 @@ private:
     ReadPosition clampPosition (float distance) const noexcept;
     Frame readDelay (ReadPosition position, bool stereo) const noexcept;
     void readDelayCrossfaded (ReadPosition position, float amount, bool stereo, Frame& value) const noexcept;
+    /** The feedback taps of one sample: one pattern back and, with the pendulum, two; each blended
+        towards the new echo time while it crossfades. */
+    void readFeedback (float pattern, float newPattern, float crossfade, float pendulum, bool stereo,
+                       Frame& once, Frame& twice) const noexcept;
     void layoutTaps (float timeFrames, float swing, float tapCount) noexcept { layoutTaps (layout, timeFrames, swing, tapCount, ~uint64_t { 0 }, true); }
 
     /** Brings the positions of the `needed` taps (and their mirrors when asked) up to date for

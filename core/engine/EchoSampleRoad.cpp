@@ -215,23 +215,7 @@ bool EchoEngine::processSample (int pos, const SampleControls& c, const CallStat
     Frame once, twice;
 
     if (T > 0.0f)
-    {
-        if (p < 1.0f)
-        {
-            once = readDelay (clampPosition (pattern), stereo);
-
-            if (x > 0.0f)
-                readDelayCrossfaded (clampPosition (newPattern), x, stereo, once);
-        }
-
-        if (p > 0.0f)
-        {
-            twice = readDelay (clampPosition (2.0f * pattern), stereo);
-
-            if (x > 0.0f)
-                readDelayCrossfaded (clampPosition (2.0f * newPattern), x, stereo, twice);
-        }
-    }
+        readFeedback (pattern, newPattern, x, p, stereo, once, twice);
 
     {
         auto* frame = delay.getWritableFrame (writePosition);
