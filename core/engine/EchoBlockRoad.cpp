@@ -338,20 +338,7 @@ void EchoEngine::writeBlockRun (const CallState& call, int start) noexcept
         writeFrames[2 * j] = echo::feedbackSample (inL, once.left, twice.left, T, p);
         writeFrames[2 * j + 1] = echo::feedbackSample (inR, once.right, twice.right, T, p);
 
-        frames = juce::jmin (call.usable, frames + 1);
-
-        if (peak > 0.0f)
-        {
-            silent = 0;
-        }
-        else
-        {
-            if (silent < call.usable)
-                ++silent;
-
-            if (silent >= run.silenceLimit[j])
-                frames = juce::jmin (frames, run.silenceLimit[j]);
-        }
+        echo::growLine (frames, silent, peak, call.usable, run.silenceLimit[j]);
     }
 
     run.endWritten = frames;

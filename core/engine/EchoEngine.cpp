@@ -5,6 +5,7 @@
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
+#include "engine/EchoWideSpans.h"
 
 EchoEngine::EchoEngine() = default;
 EchoEngine::~EchoEngine() = default;
@@ -66,6 +67,7 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
     __builtin_cpu_init();
     wideKernels = wideKernelsAllowed && __builtin_cpu_supports ("avx") != 0;
    #endif
+    wideSpans = wideKernelsAllowed && echo::wide::isAvailable();
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
     duckRelease = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.2)));

@@ -172,6 +172,14 @@ private:
         every control stands still except perhaps the time crossfade: the same arithmetic
         per sample, in the same order. */
     void processStagedRun (const SampleControls& controls, const CallState& call, int startSample, int length, bool crossfading) noexcept;
+    /** The writes of a stereo staged run with its feedback worked out for the whole run at
+        once; false, having written nothing, when some read would take a frame of the run itself,
+        of another page or not yet readable. */
+    bool writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPosition newOnce, ReadPosition newTwice,
+                          const float* spreadAmounts, float tail, float pendulum, const float* inL, const float* inR,
+                          const int* written, int length, float* writeFrames) noexcept;
+    /** The write position and the line's counts after a staged run. */
+    void finishStagedRun (int firstPosition, int length, int frames, int silent) noexcept;
     /** Whether the next run may go a stage at a time; shortens it to end before a read the line reaches. */
     bool canRunStaged (const SampleControls& controls, const CallState& call, int& length, bool crossfading) noexcept;
     uint64_t runTaps = 0, runMirrors = 0, runNewTaps = 0, runNewMirrors = 0;   // the reads a staged run makes
@@ -218,6 +226,7 @@ private:
     /** Samples of one tap taken as the sample-by-sample road reads them. */
     void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
     bool wideKernels = false;   // the processor has AVX: set by prepare()
+    bool wideSpans = false;     // the processor has AVX2 and FMA: set by prepare()
     bool wideKernelsAllowed = true;
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;

@@ -176,6 +176,27 @@ namespace quillet::echo
         return in + onOff * ((dryGain - 1.0f) * in + wetGain * tone) + hold * held;
     }
 
+    /** The readable frames and the silence count after one more frame is written: the line
+        grows by a frame up to what is usable, and once the input has been silent for `limit`
+        frames (a bound that applies at this sample; INT_MAX for none) nothing older than the
+        limit can sound again, even if the echo time grows later. */
+    inline void growLine (int& frames, int& silent, float peak, int usable, int limit) noexcept
+    {
+        frames = juce::jmin (usable, frames + 1);
+
+        if (peak > 0.0f)
+        {
+            silent = 0;
+            return;
+        }
+
+        if (silent < usable)
+            ++silent;
+
+        if (silent >= limit)
+            frames = juce::jmin (frames, limit);
+    }
+
     /** Frames back past which nothing can sound after a long enough silence: the last tap
         (with the largest swing) plus, with pendulum and tail, one pattern. */
     inline int silenceLimit (int n, float timeFrames, float tail, float pendulum, float patternFrames) noexcept

@@ -3,6 +3,8 @@
 
 #include "engine/EchoDelayReads.h"
 
+#include <climits>
+
 bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept
 {
     // Echo time: a jump crossfades between the old and new reads; while an LFO moves it, it glides.
@@ -258,27 +260,11 @@ bool EchoEngine::processSample (int pos, const SampleControls& c, const CallStat
     if (++writePosition == ringLength)
         writePosition = 0;
 
-    writtenFrames = juce::jmin (call.usable, writtenFrames + 1);
-
-    // After a silence longer than the farthest tap nothing older can sound again,
-    // even if the echo time grows later.
-    if (peak > 0.0f)
-    {
-        silentFrames = 0;
-    }
-    else
-    {
-        if (silentFrames < call.usable)
-            ++silentFrames;
-
-        if (x == 0.0f && ! tapCountRamp.isSmoothing())
-        {
-            const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
-
-            if (silentFrames >= limit)
-                writtenFrames = juce::jmin (writtenFrames, limit);
-        }
-    }
+    // The silence bound holds only while the tap distances stand still.
+    const auto limit = x == 0.0f && ! tapCountRamp.isSmoothing() && peak == 0.0f
+                           ? echo::silenceLimit (call.n, c.timeFrames, T, p, pattern)
+                           : INT_MAX;
+    echo::growLine (writtenFrames, silentFrames, peak, call.usable, limit);
 
     if (! onOffRamp.isSmoothing() && onOffRamp.getCurrentValue() <= 0.0f)
     {

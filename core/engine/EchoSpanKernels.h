@@ -9,8 +9,11 @@
 
 namespace quillet::echo
 {
-    /** Where a read left out of a run points: zero frames for a whole run. */
-    alignas (16) inline constexpr float silentRun[2 * maxStagedRun + 4] {};
+    /** Zero frames for a whole run, with room for a filter's older and newer frames either side. */
+    alignas (32) inline constexpr float silentFrames[2 * maxStagedRun + 16] {};
+
+    /** Where a read left out of a run points. */
+    inline constexpr const float* silentRun = silentFrames + 8;
 
     /** One tap over a stretch. The reads: the tap, then (while crossfading) the tap at the
         new echo time, then the pendulum mirror and its read at the new time. */

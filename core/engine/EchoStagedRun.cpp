@@ -1,14 +1,20 @@
 // The staged road: while the controls stand still (or only the time crossfade moves),
 // a run of samples goes a stage at a time: the inputs, the feedback writes, each tap over
-// the whole run, then ducking, tone and mix. Each sample gets the same arithmetic in the
-// same order as on the sample-by-sample road.
+// the whole run, then ducking, tone and mix. On processors without AVX2 each sample gets
+// the same arithmetic in the same order as on the sample-by-sample road; with it, the
+// kernels of EchoWideSpans.h and EchoWideFinish.h add the same terms in another order.
 
 #include "engine/EchoDelayReads.h"
 #include "engine/EchoSpanKernels.h"
+#include "engine/EchoWideFinish.h"
+#include "engine/EchoWideSpans.h"
+
+#include <climits>
 
 namespace
 {
     constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
+    constexpr auto pageShift = tamsel::DelayHistory<1>::pageShift;
 
     /** Samples a read can take from one page, from ring position r on. */
     int spanInPage (int r, float fraction) noexcept
@@ -160,42 +166,50 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
 
     alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
-    alignas (16) float amounts[echo::maxStagedRun];
+    alignas (16) float amounts[echo::maxStagedRun], spreadAmounts[2 * echo::maxStagedRun];
     int written[echo::maxStagedRun];
 
-    // The crossfade's value of every sample.
+    // The crossfade's value of every sample (and twice over, for the left and right of a frame).
     if (crossfading)
+    {
+        // A copy in a local: the stores into the arrays could otherwise alias the ramp's fields.
+        auto crossfade = timeCrossfade;
+
         for (int j = 0; j < length; ++j)
-            amounts[j] = timeCrossfade.getNextValue();
+        {
+            amounts[j] = crossfade.getNextValue();
+            spreadAmounts[2 * j] = spreadAmounts[2 * j + 1] = amounts[j];
+        }
+
+        timeCrossfade = crossfade;
+    }
 
     // Inputs, ducking and the readable-frame count of every sample.
     auto frames = writtenFrames;
     auto silent = silentFrames;
+    const auto* left = call.left + start;
+    const auto* right = stereo ? call.right + start : nullptr;
 
-    for (int j = 0; j < length; ++j)
+    if (wideSpans && ! echo::wide::readInputs (left, right, inL, inR, peaks, length))
     {
-        const auto left = echo::sanitise (call.left[start + j]);
-        const auto right = stereo ? echo::sanitise (call.right[start + j]) : left;
-        inL[j] = left;
-        inR[j] = right;
+        // No silence: the line grows by a frame a sample up to what is usable.
+        for (int j = 0; j < length; ++j)
+            written[j] = juce::jmin (call.usable, frames + j);
 
-        const auto peak = juce::jmax (std::abs (left), std::abs (right));
-        peaks[j] = peak;
-
-        written[j] = frames;
-        frames = juce::jmin (call.usable, frames + 1);
-
-        if (peak > 0.0f)
+        frames = juce::jmin (call.usable, frames + length);
+        silent = 0;
+    }
+    else
+    {
+        for (int j = 0; j < length; ++j)
         {
-            silent = 0;
-        }
-        else
-        {
-            if (silent < call.usable)
-                ++silent;
+            inL[j] = echo::sanitise (left[j]);
+            inR[j] = stereo ? echo::sanitise (right[j]) : inL[j];
+            const auto peak = juce::jmax (std::abs (inL[j]), std::abs (inR[j]));
+            peaks[j] = peak;
 
-            if (! crossfading && silent >= limit)
-                frames = juce::jmin (frames, limit);
+            written[j] = frames;
+            echo::growLine (frames, silent, peak, call.usable, crossfading ? INT_MAX : limit);
         }
     }
 
@@ -207,7 +221,11 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
     std::fill (wet, wet + 2 * length, 0.0f);
 
-    if (T > 0.0f)
+    if (T > 0.0f && wideSpans && stereo && writeFedBackRun (once, twice, newOnce, newTwice, crossfading ? spreadAmounts : nullptr,
+                                                           T, p, inL, inR, written, length, writeFrames))
+    {
+    }
+    else if (T > 0.0f)
     {
         for (int j = 0; j < length; ++j)
         {
@@ -244,16 +262,17 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         }
     }
 
-    // Taps, one at a time over the whole run, in tap order, so every sample adds them up
-    // exactly as the sample-by-sample road does.
+    // Taps, one at a time over the whole run, in tap order, as the sample-by-sample road adds them.
     const auto pingPong = stereo ? c.pingPong : 0.0f;
     const auto meterMid = c.pingPong >= 0.5f && stereo;
     const auto mirror = T > 0.0f && p > 0.0f;
     auto ringAt = [this] (int r) noexcept { return r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r); };
+    const auto wide = stereo && wideSpans;
 
     for (auto bits = runTaps | runNewTaps | runMirrors | runNewMirrors; bits != 0; bits &= bits - 1)
     {
         const auto i = __builtin_ctzll (bits);
+
         const ReadPosition positions[4] { layout.taps[i], crossfadeLayout.taps[i], layout.mirrors[i], crossfadeLayout.mirrors[i] };
         const bool used[4] { ((runTaps >> i) & 1) != 0, ((runNewTaps >> i) & 1) != 0, ((runMirrors >> i) & 1) != 0,
                              ((runNewMirrors >> i) & 1) != 0 };
@@ -315,6 +334,15 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
             auto* spanWet = wet + 2 * j;
 
+            if (wide)
+            {
+                const auto findLoud = ! loud && tapMeters[i] < tap.level * levelNorm;
+                loud = echo::wide::runSpan (tap, spreadAmounts + 2 * j, spanWet, span, crossfading, mirror && (crossfading || used[2]),
+                                            findLoud) || loud;
+                j += span;
+                continue;
+            }
+
             auto dispatch = [&] (auto isStereo) noexcept
             {
                 constexpr bool st = decltype (isStereo)::value;
@@ -333,6 +361,42 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
         if (loud)
             tapMeters[i] = juce::jmax (tapMeters[i], tap.level * levelNorm);
+    }
+
+    if (wideSpans)
+    {
+        echo::wide::FinishRun finish;
+        finish.inL = inL;
+        finish.inR = inR;
+        finish.peaks = peaks;
+        finish.wet = wet;
+        finish.outL = call.left + start;
+        finish.outR = stereo ? call.right + start : nullptr;
+        finish.length = length;
+        finish.levelNorm = levelNorm;
+        finish.toneCoefficient = toneCoefficient;
+        finish.mix = c.mix;
+        finish.ducking = c.ducking;
+        finish.onOff = c.onOff;
+        finish.hold = c.hold;
+        finish.heldL = heldWet[0];
+        finish.heldR = heldWet[1];
+        finish.duckAttack = duckAttack;
+        finish.duckRelease = duckRelease;
+        finish.toneL = toneState[0];
+        finish.toneR = toneState[1];
+        finish.envelope = duckEnvelope;
+        finish.lastL = lastWet[0];
+        finish.lastR = lastWet[1];
+        echo::wide::finishRun (finish);
+
+        toneState[0] = finish.toneL;
+        toneState[1] = finish.toneR;
+        duckEnvelope = finish.envelope;
+        lastWet[0] = finish.lastL;
+        lastWet[1] = finish.lastR;
+        finishStagedRun (firstPosition, length, frames, silent);
+        return;
     }
 
     // Ducking, tone, mix and output, sample by sample. The states live in locals: the output
@@ -362,7 +426,61 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     duckEnvelope = envelope;
     lastWet[0] = lastL;
     lastWet[1] = lastR;
+    finishStagedRun (firstPosition, length, frames, silent);
+}
 
+bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPosition newOnce,
+                                  ReadPosition newTwice, const float* spreadAmounts, float tail, float pendulum,
+                                  const float* inL, const float* inR, const int* written, int length, float* writeFrames) noexcept
+{
+    // The feedback of the whole run at once, when every frame its reads take was written
+    // before the run began, inside one page: the run's own writes are not read back.
+    const auto firstPosition = writePosition;
+    const auto readable = *std::min_element (written, written + length);
+    const ReadPosition* reads[4] { &once, &newOnce, &twice, &newTwice };
+    const float* starts[4] {};
+    const bool used[4] { pendulum < 1.0f, pendulum < 1.0f && spreadAmounts != nullptr, pendulum > 0.0f,
+                         pendulum > 0.0f && spreadAmounts != nullptr };
+
+    for (int r = 0; r < 4; ++r)
+    {
+        if (! used[r])
+            continue;
+
+        const auto w = reads[r]->whole;
+
+        if (w < length + 1 || w + 2 > readable)
+            return false;
+
+        const auto first = firstPosition - w;
+        const auto oldest = first - 2, newest = first + length;
+
+        if (oldest < 0 || (oldest >> pageShift) != (newest >> pageShift))
+            return false;
+
+        starts[r] = delay.getFrame (first);
+    }
+
+    alignas (32) float fed[2 * echo::maxStagedRun + 8];
+    std::fill (fed, fed + 2 * length, 0.0f);
+
+    if (used[0])
+        echo::wide::addStream (starts[0], once.fraction, starts[1], newOnce.fraction, spreadAmounts, (1.0f - pendulum) * tail, fed, length);
+
+    if (used[2])
+        echo::wide::addStream (starts[2], twice.fraction, starts[3], newTwice.fraction, spreadAmounts, tail * tail * pendulum, fed, length);
+
+    for (int j = 0; j < length; ++j)
+    {
+        writeFrames[2 * j] = inL[j] + fed[2 * j];
+        writeFrames[2 * j + 1] = inR[j] + fed[2 * j + 1];
+    }
+
+    return true;
+}
+
+void EchoEngine::finishStagedRun (int firstPosition, int length, int frames, int silent) noexcept
+{
     writePosition = firstPosition + length;
 
     if (writePosition == ringLength)

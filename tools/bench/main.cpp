@@ -4,8 +4,10 @@
 // floor: what the host layer itself costs), plus the memory one prepared instance holds.
 //
 //   quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]
+//                 [--rate HZ] [--block N]
 //   (--only takes a whole scenario name, or any text the wanted names hold; each figure is
-//   the least disturbed of --repeats timed stretches of --seconds of audio each)
+//   the least disturbed of --repeats timed stretches of --seconds of audio each; --rate and
+//   --block keep one of the rates and block sizes, for a profile of that one)
 
 #include "PluginHost.h"
 #include "TestSignals.h"
@@ -238,8 +240,8 @@ int main (int argc, char** argv)
    #else
     juce::String floor;
    #endif
-    double seconds = 10.0;
-    int repeats = 3;
+    double seconds = 10.0, onlyRate = 0.0;
+    int repeats = 3, onlyBlock = 0;
     juce::String only;
 
     for (int i = 1; i < argc; ++i)
@@ -252,9 +254,12 @@ int main (int argc, char** argv)
         else if (arg == "--seconds") seconds = juce::jmax (1.0, next().getDoubleValue());
         else if (arg == "--repeats") repeats = juce::jlimit (1, 20, next().getIntValue());
         else if (arg == "--only")    only = next();
+        else if (arg == "--rate")    onlyRate = next().getDoubleValue();
+        else if (arg == "--block")   onlyBlock = next().getIntValue();
         else
         {
-            std::fprintf (stderr, "usage: quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]\n");
+            std::fprintf (stderr, "usage: quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]"
+                                  " [--rate HZ] [--block N]\n");
             return 2;
         }
     }
@@ -272,10 +277,18 @@ int main (int argc, char** argv)
     // The floor at every rate and block size: the pass-through module, nothing set.
     std::map<std::pair<double, int>, double> floorNs;
 
+    auto wanted = [&] (double rate, int block)
+    {
+        return (onlyRate <= 0.0 || rate == onlyRate) && (onlyBlock <= 0 || block == onlyBlock);
+    };
+
     if (floor.isNotEmpty())
         for (const auto rate : { 48000.0, 192000.0 })
             for (const auto block : { 128, 512 })
             {
+                if (! wanted (rate, block))
+                    continue;
+
                 const auto r = runOne (floor, { "floor", 0.0, nullptr, nullptr }, rate, block, seconds, repeats);
                 floorNs[{ rate, block }] = r.nsPerSample;
                 std::printf ("floor at %6.0f Hz, block %4d: %7.1f ns/sample, %8.1fx real time\n", rate, block, r.nsPerSample,
@@ -299,6 +312,9 @@ int main (int argc, char** argv)
         {
             for (const auto block : { 128, 512 })
             {
+                if (! wanted (rate, block))
+                    continue;
+
                 const auto r = runOne (plugin, scenario, rate, block, seconds, repeats);
                 juce::String verdict;
 

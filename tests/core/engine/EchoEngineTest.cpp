@@ -5,6 +5,7 @@
 
 #include "engine/EchoEngine.h"
 #include "EchoReference.h"
+#include "RoadComparison.h"
 
 #include <random>
 
@@ -397,9 +398,11 @@ TEST (EchoEngine, outputDoesNotDependOnHowABlockIsSplit)
     std::mt19937 rng (11);
     const auto split = render ([&] { return (int) (rng() % 8) + 1; });
 
+    // Per-sample smoothing: the split changes no more than the order in which the fast
+    // kernels add a sample's terms.
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 16384; ++i)
-            ASSERT_EQ (whole.getSample (ch, i), split.getSample (ch, i)) << ch << " " << i;
+        echoroads::expectClose ({ whole.getReadPointer (ch), whole.getReadPointer (ch) + 16384 },
+                                { split.getReadPointer (ch), split.getReadPointer (ch) + 16384 }, false, ch == 0 ? "left" : "right");
 }
 
 TEST (EchoEngine, nonFiniteInputCountsAsSilence)
@@ -501,10 +504,11 @@ TEST (EchoEngine, stagedRunsGiveTheSameSamplesAsOneSampleAtATime)
             for (int i = length / 4; i < length; ++i)
                 inL[(size_t) i] = inR[(size_t) i] = 0.0f;
 
-        auto render = [&] (bool staged)
+        auto render = [&] (bool staged, bool wide)
         {
             EchoEngine engine;
             engine.setStagedRuns (staged);
+            engine.setWideKernels (wide);
             engine.prepare (48000.0, p);
             auto out = run (engine, p, inL, inR, 1000, c.channels);
 
@@ -516,14 +520,16 @@ TEST (EchoEngine, stagedRunsGiveTheSameSamplesAsOneSampleAtATime)
             return std::make_pair (out, meters);
         };
 
-        const auto staged = render (true), single = render (false);
+        const auto single = render (false, false);
 
-        for (int i = 0; i < length; ++i)
+        // Without AVX2 the staged kernels keep the single road's operations in its order.
+        for (const auto wide : { false, true })
         {
-            ASSERT_EQ (staged.first.left[(size_t) i], single.first.left[(size_t) i]) << i;
-            ASSERT_EQ (staged.first.right[(size_t) i], single.first.right[(size_t) i]) << i;
+            SCOPED_TRACE (wide ? "four frames to a register" : "two frames to a register");
+            const auto staged = render (true, wide);
+            echoroads::expectClose (staged.first.left, single.first.left, ! wide, "left");
+            echoroads::expectClose (staged.first.right, single.first.right, ! wide, "right");
+            echoroads::expectClose (staged.second, single.second, ! wide, "meters");
         }
-
-        EXPECT_EQ (staged.second, single.second);
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EchoEngine.h"
+#include "RoadComparison.h"
 
 #include <functional>
 #include <random>
@@ -238,14 +239,12 @@ TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
                 SCOPED_TRACE (block);
                 const auto fast = render (s, block, road);
 
-                for (int i = 0; i < length; ++i)
-                {
-                    // The same operations in the same order on every road: the same bits.
-                    ASSERT_EQ (fast.left[(size_t) i], reference.left[(size_t) i]) << i;
-                    ASSERT_EQ (fast.right[(size_t) i], reference.right[(size_t) i]) << i;
-                }
-
-                EXPECT_EQ (fast.meters, reference.meters);
+                // The kernels without AVX keep the sample-by-sample road's operations and
+                // their order: its bits. The wider ones add in another order.
+                const auto exact = road == Road::wholeBlockNarrow;
+                echoroads::expectClose (fast.left, reference.left, exact, "left");
+                echoroads::expectClose (fast.right, reference.right, exact, "right");
+                echoroads::expectClose (fast.meters, reference.meters, exact, "meters");
             }
         }
     }

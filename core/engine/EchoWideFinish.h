@@ -1,0 +1,40 @@
+#pragma once
+
+// The end of a run of samples on processors with AVX2 and FMA: the tone low-pass, the
+// ducking follower and the mix. The low-pass steps four samples at once (its recursion
+// unrolled), so it rounds differently from a sample at a time, by a few units in the last
+// place; only the ducking follower, whose step depends on its own value, goes one sample
+// at a time.
+
+namespace quillet::echo::wide
+{
+    /** A run to finish. Controls that may change from sample to sample come as arrays; a
+        null array means the constant beside it holds for the whole run. */
+    struct FinishRun
+    {
+        static constexpr int capacity = 256;
+
+        const float* inL = nullptr;     // sanitised inputs; inR is inL for a mono buffer
+        const float* inR = nullptr;
+        const float* peaks = nullptr;   // what the ducking follower is keyed by
+        const float* wet = nullptr;     // the taps' sums, left and right of each sample in turn
+        float* outL = nullptr;
+        float* outR = nullptr;          // null for a mono buffer: only the left is written
+        int length = 0;                 // at most capacity
+
+        const float* levelNorms = nullptr;        float levelNorm = 1.0f;
+        const float* toneCoefficients = nullptr;  float toneCoefficient = 1.0f;
+        const float* mixes = nullptr;             float mix = 0.0f;
+        const float* duckings = nullptr;          float ducking = 0.0f;
+        const float* onOffs = nullptr;            float onOff = 1.0f;
+        const float* holds = nullptr;             float hold = 0.0f;
+
+        float heldL = 0.0f, heldR = 0.0f, duckAttack = 1.0f, duckRelease = 1.0f;
+
+        // Carried from run to run: the filter states, the follower and what the wet path added last.
+        float toneL = 0.0f, toneR = 0.0f, envelope = 0.0f, lastL = 0.0f, lastR = 0.0f;
+    };
+
+    /** Tone, ducking and mix of every sample of the run, into outL and outR; updates the states. */
+    void finishRun (FinishRun& run) noexcept;
+}
