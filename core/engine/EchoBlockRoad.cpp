@@ -383,11 +383,21 @@ void EchoEngine::sumBlockRunTaps (bool stereo) noexcept
 {
     auto& run = *blockRun;
     std::fill (run.wet, run.wet + 2 * run.length, 0.0f);
+    const auto fast = stereo && wideSpans;
+
+    if (fast)
+        planWideBlockRun();
 
     for (auto bits = run.sounding; bits != 0; bits &= bits - 1)
     {
         const auto tap = __builtin_ctzll (bits);
         auto meter = tapMeters[tap];
+
+        if (fast && runBlockTapFast (tap, meter))
+        {
+            tapMeters[tap] = meter;
+            continue;
+        }
 
        #if defined (__SSE2__)
         if (stereo)

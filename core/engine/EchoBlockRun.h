@@ -34,6 +34,18 @@ struct EchoEngine::BlockRun
     // the rows of the varying taps four samples at a time.
     alignas (16) float recentLevels[4][maxTaps], recentSides[4][maxTaps];
 
+    /** What every tap of the run shares on the four-frames-per-register road (AVX2 and FMA). */
+    struct WidePlan
+    {
+        bool fast = false;          // no crossfade; swing, ping-pong, tail and pendulum stand still
+        bool countStill = false;    // the tap count stands still too
+        float swing = 0.0f, pingPong = 0.0f, reflected = 0.0f, tapCount = 1.0f;   // reflected: tail * pendulum
+        float minFrames = 1.0f, maxFrames = 1.0f;
+        int writtenMin = 0, writtenMax = 0;
+    };
+
+    WidePlan plan;
+
     uint64_t varying = 0;    // taps with per-sample levels and sides
     uint64_t sounding = 0;   // taps that sound on some sample of the run
     uint64_t levelled = 0;   // taps whose level is not 0 on some sample: every other tap's is 0 throughout

@@ -223,6 +223,13 @@ private:
     /** The same with four samples per register, on processors that have AVX. */
     template <bool crossfading, bool mirrored>
     void runBlockTapWide (int tap, float& meter) noexcept;
+    /** What the taps of a stereo block run share on the AVX2 road: which controls stand still,
+        the range of the echo time, the readable frames. */
+    void planWideBlockRun() noexcept;
+    /** One tap over a stereo block run on processors with AVX2 and FMA, when the plan allows it
+        and all its reads lie in one page of readable memory for the whole run (or none of them
+        is readable yet); false, having added nothing, otherwise. */
+    bool runBlockTapFast (int tap, float& meter) noexcept;
     /** Samples of one tap taken as the sample-by-sample road reads them. */
     void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
     bool wideKernels = false;   // the processor has AVX: set by prepare()

@@ -1,0 +1,330 @@
+// The block road's tap kernel for processors with AVX2 and FMA: one tap over a stereo block
+// run whose read positions move from sample to sample, four samples to a register. Where
+// every read of the run lies in one page of readable memory (known once per tap from the
+// range of the echo time), no sample is checked on its own; each read is a four-point
+// filter weighted from its fraction, and the tap's level and side become two weights, so
+// the sums are the sample-by-sample road's in another order.
+
+#include "engine/EchoBlockRun.h"
+#include "engine/EchoDelayReads.h"
+
+#if QUILLET_WIDE_KERNELS
+#include <immintrin.h>
+
+#define QUILLET_WIDE_BLOCK __attribute__ ((target ("avx2,fma")))
+
+namespace
+{
+    constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
+    constexpr auto pageShift = tamsel::DelayHistory<1>::pageShift;
+
+    /** Four samples' values, each twice: one per channel of each sample. */
+    QUILLET_WIDE_BLOCK inline __m256 spread (__m128 v) noexcept
+    {
+        return _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (v), _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3));
+    }
+
+    /** A read stream of a tap over the run: the page all its frames lie in, its distance per
+        sample as factor * frames (+ quarter * frames * count for a mirror). */
+    struct MovingStream
+    {
+        const float* page = nullptr;   // frame 0 of the page
+        int position = 0;              // the run's first write position, counted from that page
+        bool readable = false;         // false: every read of the run is silence
+    };
+
+    /** Catmull-Rom of four samples at their own fractions, as a four-point filter. */
+    QUILLET_WIDE_BLOCK inline __m256 interpolate (const float* page, __m128i at, __m128 fraction) noexcept
+    {
+        // The four frames of each read, oldest first, then side by side per frame.
+        const auto* p0 = page + 2 * _mm_cvtsi128_si32 (at) - 4;
+        const auto* p1 = page + 2 * _mm_extract_epi32 (at, 1) - 4;
+        const auto* p2 = page + 2 * _mm_extract_epi32 (at, 2) - 4;
+        const auto* p3 = page + 2 * _mm_extract_epi32 (at, 3) - 4;
+        const auto a = _mm256_loadu_ps (p0), b = _mm256_loadu_ps (p1), c = _mm256_loadu_ps (p2), d = _mm256_loadu_ps (p3);
+        const auto olderAC = _mm256_permute2f128_ps (a, c, 0x20), newerAC = _mm256_permute2f128_ps (a, c, 0x31);
+        const auto olderBD = _mm256_permute2f128_ps (b, d, 0x20), newerBD = _mm256_permute2f128_ps (b, d, 0x31);
+        const auto y3 = _mm256_shuffle_ps (olderAC, olderBD, _MM_SHUFFLE (1, 0, 1, 0));
+        const auto y2 = _mm256_shuffle_ps (olderAC, olderBD, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto y1 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (1, 0, 1, 0));
+        const auto y0 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (3, 2, 3, 2));
+
+        const auto f = spread (fraction), f2 = _mm256_mul_ps (f, f);
+        const auto half = _mm256_set1_ps (0.5f), one = _mm256_set1_ps (1.0f);
+        const auto oldest = _mm256_mul_ps (_mm256_fmadd_ps (half, f, _mm256_set1_ps (-0.5f)), f2);
+        const auto older = _mm256_mul_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_set1_ps (-1.5f), f, _mm256_set1_ps (2.0f)), f, half), f);
+        const auto read = _mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_set1_ps (1.5f), f, _mm256_set1_ps (-2.5f)), f2, one);
+        const auto newer = _mm256_mul_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_set1_ps (-0.5f), f, one), f, _mm256_set1_ps (-0.5f)), f);
+
+        auto sum = _mm256_mul_ps (read, y1);
+        sum = _mm256_fmadd_ps (newer, y0, sum);
+        sum = _mm256_fmadd_ps (older, y2, sum);
+        return _mm256_fmadd_ps (oldest, y3, sum);
+    }
+
+    /** Positions of four samples' reads at distances d (all at least 2 frames): the frame read,
+        counted from the stream's page, and the fraction. */
+    QUILLET_WIDE_BLOCK inline void locate (__m128 d, __m128i positions, __m128i& at, __m128& fraction) noexcept
+    {
+        const auto whole = _mm_cvttps_epi32 (d);
+        fraction = _mm_sub_ps (d, _mm_cvtepi32_ps (whole));
+        at = _mm_sub_epi32 (positions, whole);
+    }
+
+    /** Whether a read stream whose whole distances lie in lo..hi frames stays in one page of
+        readable memory for the run, and where; or is silence throughout (stream.readable false). */
+    bool placeStream (const tamsel::DelayHistory<1>& delay, int firstPosition, int length, int lo, int hi,
+                      int writtenMin, int writtenMax, MovingStream& stream) noexcept
+    {
+        if (lo - 1 > writtenMax)
+        {
+            stream.readable = false;
+            return true;
+        }
+
+        if (lo < 2 || hi + 2 > writtenMin)
+            return false;
+
+        const auto oldest = firstPosition - hi - 2, newest = firstPosition + length - lo;
+
+        if (oldest < 0 || (oldest >> pageShift) != (newest >> pageShift))
+            return false;
+
+        const auto pageStart = oldest & ~pageMask;
+        stream.page = delay.getFrame (pageStart);
+        stream.position = firstPosition - pageStart;
+        stream.readable = true;
+        return true;
+    }
+
+    /** The whole frames of distances from lo to hi, widened by a frame either side for the
+        rounding of the products. */
+    void wholeRange (float lo, float hi, float limit, int& wholeLo, int& wholeHi) noexcept
+    {
+        wholeLo = (int) juce::jmin (lo, limit) - 1;
+        wholeHi = (int) juce::jmin (hi, limit) + 1;
+    }
+}
+
+void EchoEngine::planWideBlockRun() noexcept
+{
+    auto& run = *blockRun;
+    auto& plan = run.plan;
+    const auto length = run.length;
+    const auto still = [length] (const float* v) { return std::all_of (v, v + length, [v] (float x) { return x == v[0]; }); };
+
+    plan.fast = wideSpans && ! run.crossfading && still (run.swing) && still (run.pingPong) && still (run.tail) && still (run.pendulum);
+    plan.countStill = still (run.tapCount);
+    plan.swing = run.swing[0];
+    plan.pingPong = run.pingPong[0];
+    plan.reflected = run.tail[0] * run.pendulum[0];
+    plan.tapCount = run.tapCount[0];
+
+    const auto frames = std::minmax_element (run.timeFrames, run.timeFrames + length);
+    plan.minFrames = *frames.first;
+    plan.maxFrames = *frames.second;
+
+    const auto written = std::minmax_element (run.written, run.written + length);
+    plan.writtenMin = *written.first;
+    plan.writtenMax = *written.second;
+}
+
+namespace
+{
+    enum class Sides { direct, crossed, both };
+
+    /** The weights of four samples of a tap: `direct` times the read plus `crossed` times the
+        sum of its left and right, which is level * (read + g * (side weight * mid - read)). */
+    template <Sides sides>
+    QUILLET_WIDE_BLOCK inline __m256 weigh (__m256 wet, __m256 read, __m256 direct, __m256 crossed) noexcept
+    {
+        if constexpr (sides != Sides::crossed)
+            wet = _mm256_fmadd_ps (direct, read, wet);
+
+        if constexpr (sides != Sides::direct)
+            wet = _mm256_fmadd_ps (crossed, _mm256_add_ps (read, _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1))), wet);
+
+        return wet;
+    }
+
+    struct TapRun
+    {
+        EchoEngine::BlockRun& run;
+        MovingStream tap, mirror;
+        float offset, mirrorFactor, count;
+        const float* levels;   // per sample, or null: firstLevel throughout
+        const float* sides;
+        float firstLevel, firstSide;
+    };
+
+    template <Sides sides, bool mirrored, bool varying>
+    QUILLET_WIDE_BLOCK int runTapChunks (const TapRun& t, float& meter) noexcept
+    {
+        auto& run = t.run;
+        const auto& plan = run.plan;
+        const auto g = plan.pingPong;
+        const auto one = _mm256_set1_ps (1.0f);
+        const auto keep = _mm256_set1_ps (1.0f - g), pull = _mm256_set1_ps (g * 0.5f);
+        const auto rightLanes = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, -1, 0, -1, 0, -1));
+        const auto magnitudeBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
+        const auto meterMid = g >= 0.5f;
+        const auto offset = _mm_set1_ps (t.offset), mirrorFactor = _mm_set1_ps (t.mirrorFactor);
+        const auto count = _mm_set1_ps (t.count);
+        const auto reflected = _mm256_set1_ps (plan.reflected);
+        const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
+        const auto mirrorReadable = mirrored && t.mirror.readable;
+
+        auto direct = _mm256_set1_ps (t.firstLevel * (1.0f - g));
+        auto crossed = _mm256_mul_ps (_mm256_set1_ps (t.firstLevel * g * 0.5f),
+                                      _mm256_blendv_ps (_mm256_set1_ps (1.0f - t.firstSide), _mm256_set1_ps (t.firstSide), rightLanes));
+
+        // The meter: only while it may still rise, the largest level * norm of a loud sample.
+        auto bound = (varying ? *std::max_element (t.levels, t.levels + run.length) : t.firstLevel) * run.loudestNorm;
+        auto open = meter < bound;
+        auto loudest = _mm256_setzero_ps();
+        int j = 0;
+
+        for (; j + 4 <= run.length; j += 4)
+        {
+            const auto frames = _mm_loadu_ps (run.timeFrames + j);
+            const auto positions = _mm_add_epi32 (_mm_set1_epi32 (j), steps);
+            __m128i at;
+            __m128 fraction;
+            locate (_mm_mul_ps (offset, frames), _mm_add_epi32 (_mm_set1_epi32 (t.tap.position), positions), at, fraction);
+            auto read = interpolate (t.tap.page, at, fraction);
+
+            if (mirrorReadable)
+            {
+                const auto distance = _mm_add_ps (_mm_mul_ps (mirrorFactor, frames), _mm_mul_ps (_mm_mul_ps (frames, count), _mm_set1_ps (0.25f)));
+                locate (distance, _mm_add_epi32 (_mm_set1_epi32 (t.mirror.position), positions), at, fraction);
+                read = _mm256_fmadd_ps (reflected, interpolate (t.mirror.page, at, fraction), read);
+            }
+
+            __m256 level8 = _mm256_setzero_ps(), sounds = _mm256_setzero_ps();
+
+            if constexpr (varying)
+            {
+                const auto level = _mm_loadu_ps (t.levels + j);
+                level8 = spread (level);
+                const auto side8 = spread (_mm_loadu_ps (t.sides + j));
+                sounds = _mm256_cmp_ps (level8, _mm256_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ);
+                const auto level0 = _mm256_and_ps (level8, sounds);
+                direct = _mm256_mul_ps (level0, keep);
+                crossed = _mm256_mul_ps (_mm256_mul_ps (level0, pull), _mm256_blendv_ps (_mm256_sub_ps (one, side8), side8, rightLanes));
+            }
+
+            auto* out = run.wet + 2 * j;
+            _mm256_storeu_ps (out, weigh<sides> (_mm256_loadu_ps (out), read, direct, crossed));
+
+            if (! open)
+                continue;
+
+            const auto magnitude = meterMid ? _mm256_and_ps (_mm256_mul_ps (_mm256_add_ps (read, _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1))),
+                                                                            _mm256_set1_ps (0.5f)), magnitudeBits)
+                                            : _mm256_and_ps (read, magnitudeBits);
+            auto loud = _mm256_cmp_ps (magnitude, _mm256_set1_ps (quillet::echo::meterFloor), _CMP_GT_OQ);
+            loud = _mm256_or_ps (loud, _mm256_permute_ps (loud, _MM_SHUFFLE (2, 3, 0, 1)));
+
+            if constexpr (varying)
+                loud = _mm256_and_ps (loud, sounds);
+
+            const auto norms = spread (_mm_loadu_ps (run.levelNorm + j));
+            const auto candidates = _mm256_mul_ps (varying ? level8 : _mm256_set1_ps (t.firstLevel), norms);
+            loudest = _mm256_max_ps (loudest, _mm256_and_ps (loud, candidates));
+
+            if ((j & 31) == 28)
+            {
+                alignas (32) float lanes[8];
+                _mm256_store_ps (lanes, loudest);
+
+                for (const auto lane : lanes)
+                    meter = juce::jmax (meter, lane);
+
+                open = meter < bound;
+            }
+        }
+
+        alignas (32) float lanes[8];
+        _mm256_store_ps (lanes, loudest);
+
+        for (const auto lane : lanes)
+            meter = juce::jmax (meter, lane);
+
+        return j;
+    }
+
+    template <bool mirrored, bool varying>
+    QUILLET_WIDE_BLOCK int runTapWithSides (const TapRun& t, float& meter) noexcept
+    {
+        const auto g = t.run.plan.pingPong;
+
+        if (g == 0.0f)
+            return runTapChunks<Sides::direct, mirrored, varying> (t, meter);
+
+        if (g == 1.0f)
+            return runTapChunks<Sides::crossed, mirrored, varying> (t, meter);
+
+        return runTapChunks<Sides::both, mirrored, varying> (t, meter);
+    }
+}
+
+bool EchoEngine::runBlockTapFast (int tap, float& meter) noexcept
+{
+    auto& run = *blockRun;
+    const auto& plan = run.plan;
+    const auto mirrored = run.mirrored;
+
+    if (! plan.fast || (mirrored && ! plan.countStill))
+        return false;
+
+    const auto limit = (float) (ringLength - 3);
+    TapRun t { run, {}, {}, tapOffset (tap, plan.swing), 0.0f, plan.tapCount, nullptr, nullptr, 0.0f, 0.0f };
+
+    if (! (t.offset * plan.minFrames >= 2.0f))
+        return false;
+
+    int lo, hi;
+    wholeRange (t.offset * plan.minFrames, t.offset * plan.maxFrames, limit, lo, hi);
+
+    if (! placeStream (delay, run.firstPosition, run.length, lo, hi, plan.writtenMin, plan.writtenMax, t.tap))
+        return false;
+
+    // Every read of the tap lies beyond the written frames: silence throughout, and the mirror lies farther still.
+    if (! t.tap.readable)
+        return true;
+
+    if (mirrored)
+    {
+        const auto nc = plan.tapCount, s = plan.swing;
+        const auto m = juce::jmax (nc - 1.0f - (float) tap, 0.0f);
+        const auto k = m - 2.0f * std::trunc (m * 0.5f);
+        const auto swingPart = s != 0.0f ? juce::jmin (2.0f - k, k) * 0.5f * s : 0.0f;
+        t.mirrorFactor = (m + swingPart) * 0.25f + 1.0f;
+
+        const auto distance = [&] (float frames) { return t.mirrorFactor * frames + frames * nc * 0.25f; };
+        wholeRange (distance (plan.minFrames), distance (plan.maxFrames), limit, lo, hi);
+
+        if (! placeStream (delay, run.firstPosition, run.length, lo, hi, plan.writtenMin, plan.writtenMax, t.mirror))
+            return false;
+    }
+
+    const auto varying = ((run.varying >> tap) & 1) != 0;
+    t.levels = run.levels[tap];
+    t.sides = run.sides[tap];
+    t.firstLevel = run.firstLevels[tap];
+    t.firstSide = run.firstSides[tap];
+
+    int done;
+
+    if (mirrored)
+        done = varying ? runTapWithSides<true, true> (t, meter) : runTapWithSides<true, false> (t, meter);
+    else
+        done = varying ? runTapWithSides<false, true> (t, meter) : runTapWithSides<false, false> (t, meter);
+
+    blockRunTapSamples (tap, done, run.length - done, meter);
+    return true;
+}
+#else
+void EchoEngine::planWideBlockRun() noexcept { blockRun->plan.fast = false; }
+bool EchoEngine::runBlockTapFast (int, float&) noexcept { return false; }
+#endif
