@@ -74,6 +74,8 @@ bool EchoEngine::canJoinBlockRun (const quillet::EngineParameters& snapshot) con
 void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept
 {
     auto& run = *blockRun;
+    // Processors with AVX2 and FMA take the road's wide stages (EchoWideBlockRoad.cpp).
+    const auto wide = wideSpans;
 
     CallState call {};
     call.stereo = buffer.getNumChannels() > 1;
@@ -106,12 +108,11 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         run.levelled = soundingTaps | nonZeroLevels;
         normDeferred = true;
         run.crossfading = run.mirrored = false;
+        std::memcpy (run.firstLevels, levelCache, sizeof (levelCache));
+        std::memcpy (run.firstSides, panSideRamps.getCurrentValues(), sizeof (run.firstSides));
 
-        for (int i = 0; i < maxTaps; ++i)
-        {
-            run.firstLevels[i] = levelCache[i];
-            run.firstSides[i] = panSideRamps.getCurrentValue (i);
-        }
+        const auto startTone = lastTone;
+        int stored = 0;
 
         for (int j = 0; j < length; ++j)
         {
@@ -132,28 +133,13 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             auto touched = movingLevels | movingPans;
 
             if (! settled)
-                settled = advanceControls (c, call, snapshot, first);
+                settled = wide ? advanceControls<true> (c, call, snapshot, first) : advanceControls<false> (c, call, snapshot, first);
 
             touched |= movingLevels | movingPans;
 
-            run.crossfade[j] = c.crossfade;
-            run.tapCount[j] = c.tapCount;
-            run.timeFrames[j] = c.timeFrames;
-            run.newFrames[j] = c.newFrames;
-            run.mix[j] = c.mix;
-            run.tail[j] = c.tail;
-            run.swing[j] = c.swing;
-            run.ducking[j] = c.ducking;
-            run.pingPong[j] = c.pingPong;
-            run.pendulum[j] = c.pendulum;
-            run.onOff[j] = c.onOff;
-            run.hold[j] = c.hold;
-            run.toneCoefficient[j] = toneCoefficient;
-            run.crossfading = run.crossfading || c.crossfade > 0.0f;
-            run.mirrored = run.mirrored || (c.pendulum > 0.0f && c.tail > 0.0f);
-            run.silenceLimit[j] = c.crossfade == 0.0f && ! tapCountRamp.isSmoothing()
-                                      ? echo::silenceLimit (call.n, c.timeFrames, c.tail, c.pendulum, c.timeFrames * c.tapCount * 0.25f)
-                                      : BlockRun::noSilenceLimit;
+            // The wide road keeps the tone and works its coefficients out for the whole run.
+            recordControls (c, call, j, wide ? c.tone : toneCoefficient);
+
             // Only taps whose level is not 0 somewhere in the run need their values. One whose
             // level leaves 0 keeps them from here on; before, its level was 0.
             const auto levelled = soundingTaps | nonZeroLevels;
@@ -171,30 +157,28 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
 
             // A call's first sample refreshes every processed level: look for any that moved.
             const auto steady = run.levelled & ~run.varying;
-            auto candidates = touched & steady;
+            const auto moved = wide ? movedTapsWide (first ? steady : touched & steady) : movedTaps (steady, touched, first);
 
-            if (first)
-                for (auto bits = steady; bits != 0; bits &= bits - 1)
-                    if (const auto i = __builtin_ctzll (bits); levelCache[i] != run.firstLevels[i])
-                        candidates |= uint64_t { 1 } << i;
-
-            for (auto bits = candidates; bits != 0; bits &= bits - 1)
+            for (auto bits = moved; bits != 0; bits &= bits - 1)
             {
                 const auto i = __builtin_ctzll (bits);
-
-                if (levelCache[i] != run.firstLevels[i] || panSideRamps.getCurrentValue (i) != run.firstSides[i])
-                {
-                    run.varying |= uint64_t { 1 } << i;
-                    std::fill (run.levels[i], run.levels[i] + j, run.firstLevels[i]);
-                    std::fill (run.sides[i], run.sides[i] + j, run.firstSides[i]);
-                }
+                run.varying |= uint64_t { 1 } << i;
+                std::fill (run.levels[i], run.levels[i] + j, run.firstLevels[i]);
+                std::fill (run.sides[i], run.sides[i] + j, run.firstSides[i]);
             }
 
-            std::memcpy (run.recentLevels[j & 3], levelCache, sizeof (levelCache));
-            std::memcpy (run.recentSides[j & 3], panSideRamps.getCurrentValues(), sizeof (run.recentSides[0]));
+            if (wide)
+            {
+                recordWindow (j, stored);
+            }
+            else
+            {
+                std::memcpy (run.recentLevels[j & 3], levelCache, sizeof (levelCache));
+                std::memcpy (run.recentSides[j & 3], panSideRamps.getCurrentValues(), sizeof (run.recentSides[0]));
 
-            if ((j & 3) == 3)
-                keepRecentControls (j - 3, 4);
+                if ((j & 3) == 3)
+                    keepRecentControls (j - 3, 4);
+            }
 
             if (++done == subBlocks[sub].length)
             {
@@ -203,16 +187,76 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
             }
         }
 
-        if ((length & 3) != 0)
+        if (wide)
+        {
+            if ((length & 7) != 0)
+                keepWindow (length & ~7);
+
+            workOutToneCoefficients (startTone);
+        }
+        else if ((length & 3) != 0)
+        {
             keepRecentControls (length & ~3, length & 3);
+        }
 
         normDeferred = false;
         normaliseBlockRun();
         writeBlockRun (call, pos);
         sumBlockRunTaps (call.stereo);
-        finishBlockRun (call, pos);
+
+        if (wide)
+            finishWideBlockRun (call, pos);
+        else
+            finishBlockRun (call, pos);
+
         pos += length;
     }
+}
+
+void EchoEngine::recordControls (const SampleControls& c, const CallState& call, int j, float tone) noexcept
+{
+    auto& run = *blockRun;
+    run.crossfade[j] = c.crossfade;
+    run.tapCount[j] = c.tapCount;
+    run.timeFrames[j] = c.timeFrames;
+    run.newFrames[j] = c.newFrames;
+    run.mix[j] = c.mix;
+    run.tail[j] = c.tail;
+    run.swing[j] = c.swing;
+    run.ducking[j] = c.ducking;
+    run.pingPong[j] = c.pingPong;
+    run.pendulum[j] = c.pendulum;
+    run.onOff[j] = c.onOff;
+    run.hold[j] = c.hold;
+    run.toneCoefficient[j] = tone;
+    run.crossfading = run.crossfading || c.crossfade > 0.0f;
+    run.mirrored = run.mirrored || (c.pendulum > 0.0f && c.tail > 0.0f);
+    run.silenceLimit[j] = c.crossfade == 0.0f && ! tapCountRamp.isSmoothing()
+                              ? echo::silenceLimit (call.n, c.timeFrames, c.tail, c.pendulum, c.timeFrames * c.tapCount * 0.25f)
+                              : BlockRun::noSilenceLimit;
+}
+
+uint64_t EchoEngine::movedTaps (uint64_t steady, uint64_t touched, bool first) const noexcept
+{
+    const auto& run = *blockRun;
+    auto candidates = touched & steady;
+
+    if (first)
+        for (auto bits = steady; bits != 0; bits &= bits - 1)
+            if (const auto i = __builtin_ctzll (bits); levelCache[i] != run.firstLevels[i])
+                candidates |= uint64_t { 1 } << i;
+
+    uint64_t moved = 0;
+
+    for (auto bits = candidates; bits != 0; bits &= bits - 1)
+    {
+        const auto i = __builtin_ctzll (bits);
+
+        if (levelCache[i] != run.firstLevels[i] || panSideRamps.getCurrentValue (i) != run.firstSides[i])
+            moved |= uint64_t { 1 } << i;
+    }
+
+    return moved;
 }
 
 void EchoEngine::keepRecentControls (int from, int count) noexcept

@@ -33,6 +33,8 @@ struct EchoEngine::BlockRun
     // Every tap's level and side on the last few samples, a sample to a row: turned into
     // the rows of the varying taps four samples at a time.
     alignas (16) float recentLevels[4][maxTaps], recentSides[4][maxTaps];
+    // The same for eight samples, on the road with AVX2.
+    alignas (32) float windowLevels[8][maxTaps], windowSides[8][maxTaps];
 
     /** What every tap of the run shares on the four-frames-per-register road (AVX2 and FMA). */
     struct WidePlan

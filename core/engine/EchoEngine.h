@@ -6,6 +6,8 @@
 #include "engine/EchoRampBank.h"
 #include "engine/EngineParameters.h"
 
+namespace quillet::echo::wide { struct FinishRun; }
+
 #include <cstdint>
 #include <memory>
 
@@ -133,6 +135,7 @@ private:
     {
         float crossfade = 0.0f, tapCount = 0.0f, timeFrames = 1.0f, newFrames = 0.0f, mix = 0.0f, tail = 0.0f,
               swing = 0.0f, ducking = 0.0f, pingPong = 0.0f, pendulum = 0.0f, onOff = 0.0f, hold = 0.0f;
+        float tone = 0.0f;   // set by advanceBlockControls only
     };
 
     ReadPosition clampPosition (float distance) const noexcept;
@@ -152,8 +155,25 @@ private:
     void beginCall (const quillet::EngineParameters& snapshot, CallState& call) noexcept;
 
     /** Steps every ramp once for the sample and refreshes the level and pan caches when they
-        move. Returns true once nothing moves any more, so later samples may skip this. */
+        move. Returns true once nothing moves any more, so later samples may skip this. The wide
+        form (processors with AVX2, block runs) gives the same values with the taps' levels and
+        sides stepped eight to a register and the pan targets aimed at once, and leaves the tone
+        in controls.tone for the run to turn into coefficients. */
+    template <bool wide = false>
     bool advanceControls (SampleControls& controls, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept;
+
+    /** The echo time (glide or crossfade) and the control ramps of one sample; returns the tone. */
+    float stepTimeAndRamps (SampleControls& controls, const CallState& call) noexcept;
+
+    /** The level caches of `taps` from their ramps, with the sounding and non-zero sets;
+        true when a cached level changed. Four taps at a time, or (wide) eight with AVX2. */
+    bool refreshLevels (uint64_t taps, uint64_t& sounding, uint64_t& nonZero) noexcept;
+    bool refreshLevelsWide (uint64_t taps, uint64_t& sounding, uint64_t& nonZero) noexcept;
+    /** updatePanTargets, aimed from the parity of the set bits below each tap at once. */
+    void aimPanSides (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept;
+
+    /** True once nothing moves: later samples of the call may skip the controls. */
+    bool controlsSettled (const CallState& call) const noexcept;
 
     /** True when only the time crossfade moves: the run may go a stage at a time. */
     bool onlyCrossfadeMoves (const CallState& call) const noexcept;
@@ -207,6 +227,26 @@ private:
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
     /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
+    /** The controls of sample j of a block run into its arrays (the tone's coefficient, or on
+        the wide road the tone itself until the run's coefficients are worked out). */
+    void recordControls (const SampleControls& controls, const CallState& call, int j, float tone) noexcept;
+    /** The steady taps of a block run whose level or side now differs from its first, among the
+        steady ones touched (all on a call's first sample). */
+    uint64_t movedTaps (uint64_t steady, uint64_t touched, bool first) const noexcept;
+    /** The same on the wide road, among `candidates`. */
+    uint64_t movedTapsWide (uint64_t candidates) const noexcept;
+    /** Sample j's levels and sides into the window of eight samples (wide road); `stored`: the
+        groups of eight taps held in the window so far. */
+    void recordWindow (int j, int& stored) noexcept;
+    /** The varying taps' levels and sides of the eight samples from `from`, from the window. */
+    void keepWindow (int from) noexcept;
+    /** The tone's coefficient of every sample of the run from its tone (wide road). */
+    void workOutToneCoefficients (float startTone) noexcept;
+    /** Tone, ducking, mix and output of a block run on processors with AVX2 and FMA. */
+    void finishWideBlockRun (const CallState& call, int start) noexcept;
+    /** A run's tone, ducking and mix on processors with AVX2 and FMA, from the engine's states
+        (which it moves on) and the run's values in `finish`. */
+    void finishWide (quillet::echo::wide::FinishRun& finish) noexcept;
     /** The varying taps' levels and sides of `count` samples from `from`, from the recent rows. */
     void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
@@ -262,7 +302,7 @@ private:
     float toneCoefficient = 1.0f, lastTone = -1.0f;
 
     float tapMeters[maxTaps] {};
-    alignas (16) float levelCache[maxTaps] {};
+    alignas (32) float levelCache[maxTaps] {};
     float levelNorm = 1.0f;
     int normTapCount = -1;
     uint64_t activeTaps = 0;

@@ -24,7 +24,7 @@ public:
     }
 
     float getCurrentValue (int i) const noexcept { return value[i]; }
-    /** Every ramp's current value, side by side (16-byte aligned). */
+    /** Every ramp's current value, side by side (32-byte aligned). */
     const float* getCurrentValues() const noexcept { return value; }
     bool isSmoothing (int i) const noexcept { return countdown[i] > 0; }
 
@@ -103,6 +103,20 @@ public:
         return still;
     }
 
+    /** advance, eight ramps to a register: for processors with AVX2 only. */
+    uint64_t advanceWide (uint64_t ramps) noexcept;
+
+    /** The ramps whose target is at least `value`. */
+    uint64_t targetsFrom (float value) const noexcept
+    {
+        uint64_t bits = 0;
+
+        for (int i = 0; i < size; ++i)
+            bits |= (uint64_t) (target[i] >= value) << i;
+
+        return bits;
+    }
+
    #if defined (__SSE2__)
     /** All ones in the lanes whose bit is set among the four bits. */
     static __m128i laneMask (int bits) noexcept
@@ -118,9 +132,9 @@ public:
    #endif
 
 private:
-    alignas (16) float value[size] {};
-    alignas (16) float target[size] {};
-    alignas (16) float step[size] {};
-    alignas (16) int countdown[size] {};
+    alignas (32) float value[size] {};
+    alignas (32) float target[size] {};
+    alignas (32) float step[size] {};
+    alignas (32) int countdown[size] {};
     int steps = 0;
 };

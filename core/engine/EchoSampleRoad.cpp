@@ -5,7 +5,7 @@
 
 #include <climits>
 
-bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept
+float EchoEngine::stepTimeAndRamps (SampleControls& c, const CallState& call) noexcept
 {
     // Echo time: a jump crossfades between the old and new reads; while an LFO moves it, it glides.
     if (! timeCrossfade.isSmoothing())
@@ -52,8 +52,19 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
     c.ducking = duckingRamp.getNextValue();
     c.pingPong = pingPongRamp.getNextValue();
     c.pendulum = pendulumRamp.getNextValue();
+    return tone;
+}
 
-    if (tone != lastTone)
+template <bool wide>
+bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept
+{
+    const auto tone = stepTimeAndRamps (c, call);
+
+    if constexpr (wide)
+    {
+        c.tone = tone;
+    }
+    else if (tone != lastTone)
     {
         const auto fc = juce::jmin (0.45f * (float) sampleRate, 700.0f * std::pow (34.285713f, tone));
         toneCoefficient = 1.0f - std::exp (-6.2831855f * fc / (float) sampleRate);
@@ -62,7 +73,6 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
 
     if (firstSample || call.levelRampsMoving)
     {
-        bool changed = false;
         const auto processedTaps = echo::tapsBelow (call.processed);
         auto sounding = soundingTaps, nonZero = nonZeroLevels;
 
@@ -70,55 +80,14 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
         // ramps that count down can change one. The moving ones step together; one that
         // stands still gives its target, which is where it stands.
         const auto stepped = movingLevels & processedTaps;
-        const auto still = tapLevelRamps.advance (stepped);
+        const auto still = wide ? tapLevelRamps.advanceWide (stepped) : tapLevelRamps.advance (stepped);
         movingLevels = (movingLevels & ~stepped) | still;
 
-        // The caches of the taps among `taps` take their ramps' values, four taps at a time.
-        auto refresh = [&] (uint64_t taps)
-        {
-            const auto* values = tapLevelRamps.getCurrentValues();
-
-            for (int g = 0; g < maxTaps / 4; ++g)
-            {
-                const auto bits = (int) ((taps >> (4 * g)) & 15);
-
-                if (bits == 0)
-                    continue;
-
-                const auto lanes = (uint64_t) bits << (4 * g);
-               #if defined (__SSE2__)
-                const auto chosen = _mm_castsi128_ps (EchoRampBank::laneMask (bits));
-                const auto v = _mm_load_ps (values + 4 * g), old = _mm_load_ps (levelCache + 4 * g);
-                changed = changed || (_mm_movemask_ps (_mm_and_ps (chosen, _mm_cmpneq_ps (v, old))) != 0);
-                _mm_store_ps (levelCache + 4 * g, _mm_or_ps (_mm_and_ps (chosen, v), _mm_andnot_ps (chosen, old)));
-                const auto loud = (uint64_t) (unsigned) _mm_movemask_ps (_mm_cmpgt_ps (v, _mm_set1_ps (echo::silentLevel)));
-                const auto someLevel = (uint64_t) (unsigned) _mm_movemask_ps (_mm_cmpneq_ps (v, _mm_setzero_ps()));
-                sounding = (sounding & ~lanes) | ((loud << (4 * g)) & lanes);
-                nonZero = (nonZero & ~lanes) | ((someLevel << (4 * g)) & lanes);
-               #else
-                for (auto left = lanes; left != 0; left &= left - 1)
-                {
-                    const auto i = __builtin_ctzll (left);
-                    const auto bit = uint64_t { 1 } << i;
-                    const auto v = values[i];
-                    changed = changed || v != levelCache[i];
-                    levelCache[i] = v;
-                    sounding = v > echo::silentLevel ? (sounding | bit) : (sounding & ~bit);
-                    nonZero = v != 0.0f ? (nonZero | bit) : (nonZero & ~bit);
-                }
-               #endif
-            }
-        };
-
         if (firstSample)
-        {
             sounding = nonZero = 0;
-            refresh (processedTaps);
-        }
-        else
-        {
-            refresh (stepped);
-        }
+
+        const auto refreshed = firstSample ? processedTaps : stepped;
+        const auto changed = wide ? refreshLevelsWide (refreshed, sounding, nonZero) : refreshLevels (refreshed, sounding, nonZero);
 
         soundingTaps = sounding &= processedTaps;
         nonZeroLevels = nonZero &= processedTaps;
@@ -146,14 +115,22 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
 
         if (call.panChanged || bits != activeTaps)
         {
-            updatePanTargets (snapshot, bits, call.processed);
+            if constexpr (wide)
+                aimPanSides (snapshot, bits, call.processed);
+            else
+                updatePanTargets (snapshot, bits, call.processed);
+
             activeTaps = bits;
             call.panChanged = false;
         }
     }
     else if (call.panChanged)
     {
-        updatePanTargets (snapshot, activeTaps, call.processed);
+        if constexpr (wide)
+            aimPanSides (snapshot, activeTaps, call.processed);
+        else
+            updatePanTargets (snapshot, activeTaps, call.processed);
+
         call.panChanged = false;
     }
 
@@ -163,11 +140,59 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
     if (panRampsMoving)
     {
         const auto stepped = movingPans & echo::tapsBelow (call.processed);
-        const auto still = panSideRamps.advance (stepped);
+        const auto still = wide ? panSideRamps.advanceWide (stepped) : panSideRamps.advance (stepped);
         movingPans = (movingPans & ~stepped) | still;
         panRampsMoving = still != 0;
     }
 
+    return controlsSettled (call);
+}
+
+template bool EchoEngine::advanceControls<false> (SampleControls&, CallState&, const quillet::EngineParameters&, bool) noexcept;
+template bool EchoEngine::advanceControls<true> (SampleControls&, CallState&, const quillet::EngineParameters&, bool) noexcept;
+
+bool EchoEngine::refreshLevels (uint64_t taps, uint64_t& sounding, uint64_t& nonZero) noexcept
+{
+    // The caches of the taps among `taps` take their ramps' values, four taps at a time.
+    const auto* values = tapLevelRamps.getCurrentValues();
+    bool changed = false;
+
+    for (int g = 0; g < maxTaps / 4; ++g)
+    {
+        const auto bits = (int) ((taps >> (4 * g)) & 15);
+
+        if (bits == 0)
+            continue;
+
+        const auto lanes = (uint64_t) bits << (4 * g);
+       #if defined (__SSE2__)
+        const auto chosen = _mm_castsi128_ps (EchoRampBank::laneMask (bits));
+        const auto v = _mm_load_ps (values + 4 * g), old = _mm_load_ps (levelCache + 4 * g);
+        changed = changed || (_mm_movemask_ps (_mm_and_ps (chosen, _mm_cmpneq_ps (v, old))) != 0);
+        _mm_store_ps (levelCache + 4 * g, _mm_or_ps (_mm_and_ps (chosen, v), _mm_andnot_ps (chosen, old)));
+        const auto loud = (uint64_t) (unsigned) _mm_movemask_ps (_mm_cmpgt_ps (v, _mm_set1_ps (echo::silentLevel)));
+        const auto someLevel = (uint64_t) (unsigned) _mm_movemask_ps (_mm_cmpneq_ps (v, _mm_setzero_ps()));
+        sounding = (sounding & ~lanes) | ((loud << (4 * g)) & lanes);
+        nonZero = (nonZero & ~lanes) | ((someLevel << (4 * g)) & lanes);
+       #else
+        for (auto left = lanes; left != 0; left &= left - 1)
+        {
+            const auto i = __builtin_ctzll (left);
+            const auto bit = uint64_t { 1 } << i;
+            const auto v = values[i];
+            changed = changed || v != levelCache[i];
+            levelCache[i] = v;
+            sounding = v > echo::silentLevel ? (sounding | bit) : (sounding & ~bit);
+            nonZero = v != 0.0f ? (nonZero | bit) : (nonZero & ~bit);
+        }
+       #endif
+    }
+
+    return changed;
+}
+
+bool EchoEngine::controlsSettled (const CallState& call) const noexcept
+{
     return ! timeChangePending && ! timeCrossfade.isSmoothing() && (! call.modulated || currentTime == targetTime)
            && onlyCrossfadeMoves (call);
 }

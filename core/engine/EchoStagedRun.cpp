@@ -379,22 +379,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         finish.ducking = c.ducking;
         finish.onOff = c.onOff;
         finish.hold = c.hold;
-        finish.heldL = heldWet[0];
-        finish.heldR = heldWet[1];
-        finish.duckAttack = duckAttack;
-        finish.duckRelease = duckRelease;
-        finish.toneL = toneState[0];
-        finish.toneR = toneState[1];
-        finish.envelope = duckEnvelope;
-        finish.lastL = lastWet[0];
-        finish.lastR = lastWet[1];
-        echo::wide::finishRun (finish);
-
-        toneState[0] = finish.toneL;
-        toneState[1] = finish.toneR;
-        duckEnvelope = finish.envelope;
-        lastWet[0] = finish.lastL;
-        lastWet[1] = finish.lastR;
+        finishWide (finish);
         finishStagedRun (firstPosition, length, frames, silent);
         return;
     }

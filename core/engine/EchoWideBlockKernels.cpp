@@ -157,6 +157,25 @@ namespace
         float firstLevel, firstSide;
     };
 
+    /** The largest of `count` values. */
+    QUILLET_WIDE_BLOCK inline float largest (const float* values, int count) noexcept
+    {
+        auto most = _mm256_set1_ps (values[0]);
+        int j = 0;
+
+        for (; j + 8 <= count; j += 8)
+            most = _mm256_max_ps (most, _mm256_loadu_ps (values + j));
+
+        alignas (32) float lanes[8];
+        _mm256_store_ps (lanes, most);
+        auto result = *std::max_element (lanes, lanes + 8);
+
+        for (; j < count; ++j)
+            result = juce::jmax (result, values[j]);
+
+        return result;
+    }
+
     template <Sides sides, bool mirrored, bool varying>
     QUILLET_WIDE_BLOCK int runTapChunks (const TapRun& t, float& meter) noexcept
     {
@@ -179,7 +198,7 @@ namespace
                                       _mm256_blendv_ps (_mm256_set1_ps (1.0f - t.firstSide), _mm256_set1_ps (t.firstSide), rightLanes));
 
         // The meter: only while it may still rise, the largest level * norm of a loud sample.
-        auto bound = (varying ? *std::max_element (t.levels, t.levels + run.length) : t.firstLevel) * run.loudestNorm;
+        auto bound = (varying ? largest (t.levels, run.length) : t.firstLevel) * run.loudestNorm;
         auto open = meter < bound;
         auto loudest = _mm256_setzero_ps();
         int j = 0;

@@ -1,6 +1,7 @@
 // Ports and their configurations, latency, tail, render mode, the window and the message loop.
 
 #include "ClapTestSupport.h"
+#include "tests/support/RoadComparison.h"
 
 #include <cstring>
 #include <limits>
@@ -184,9 +185,8 @@ TEST (ClapInstance, OfflineRenderingIsAccepted)
     ASSERT_TRUE (realtime.activate (44100.0, 512, 2, 2));
     const auto live = realtime.render (input);
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 44100; ++i)
-            ASSERT_EQ (offline.getSample (ch, i), live.getSample (ch, i)) << ch << ", " << i;
+    // Offline the engine takes its call-per-stretch road, in real time the whole-block one.
+    echoroads::expectClose (offline, live, "offline against real time");
 
     EXPECT_TRUE (render->set (clap.plugin, CLAP_RENDER_REALTIME));
 }

@@ -5,7 +5,7 @@
 
 #include "engine/EchoEngine.h"
 #include "EchoReference.h"
-#include "RoadComparison.h"
+#include "support/RoadComparison.h"
 
 #include <random>
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EchoEngine.h"
-#include "RoadComparison.h"
+#include "support/RoadComparison.h"
 
 #include <functional>
 #include <random>

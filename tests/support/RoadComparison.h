@@ -3,9 +3,11 @@
 // How far one render of the echo engine strays from another. The fast roads may add a
 // sample's terms in another order than the sample-by-sample road (a read as a filter, fused
 // multiply-adds, level and side as two weights): they must stay within roadTolerance of it
-// on every sample. Roads that keep its arithmetic give its bits.
+// on every sample. Roads that keep its arithmetic give its bits. A module fed the same audio
+// in other blocks, or with other channel counts, may take other roads: the same tolerance.
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 #include <vector>
@@ -40,6 +42,21 @@ inline Departure departure (const std::vector<float>& got, const std::vector<flo
     }
 
     return d;
+}
+
+/** Every sample of every channel of `got` within the tolerance of `want`. */
+inline void expectClose (const juce::AudioBuffer<float>& got, const juce::AudioBuffer<float>& want, const char* what)
+{
+    ASSERT_EQ (got.getNumChannels(), want.getNumChannels()) << what;
+    ASSERT_EQ (got.getNumSamples(), want.getNumSamples()) << what;
+
+    for (int ch = 0; ch < got.getNumChannels(); ++ch)
+    {
+        const std::vector<float> a (got.getReadPointer (ch), got.getReadPointer (ch) + got.getNumSamples());
+        const std::vector<float> b (want.getReadPointer (ch), want.getReadPointer (ch) + want.getNumSamples());
+        const auto d = departure (a, b);
+        EXPECT_LE (d.largest, roadTolerance) << what << ", channel " << ch << ": at " << d.at << " (" << a[d.at] << " against " << b[d.at] << ")";
+    }
 }
 
 /** Every sample within the tolerance of the reference, or (exact) the same bits. */
