@@ -112,91 +112,15 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         std::memcpy (run.firstSides, panSideRamps.getCurrentValues(), sizeof (run.firstSides));
 
         const auto startTone = lastTone;
-        int stored = 0;
-
-        for (int j = 0; j < length; ++j)
-        {
-            while (subBlocks[sub].length == 0)
-                ++sub;
-
-            const auto& snapshot = subBlocks[sub].snapshot;
-            const auto first = done == 0;
-
-            if (first)
-            {
-                // What process() does at the start of a call; the on/off fade stays at 1.
-                delay.requestCapacity (getReach (snapshot, sampleRate), false);
-                beginCall (snapshot, call);
-                settled = false;
-            }
-
-            auto touched = movingLevels | movingPans;
-
-            if (! settled)
-                settled = wide ? advanceControls<true> (c, call, snapshot, first) : advanceControls<false> (c, call, snapshot, first);
-
-            touched |= movingLevels | movingPans;
-
-            // The wide road keeps the tone and works its coefficients out for the whole run.
-            recordControls (c, call, j, wide ? c.tone : toneCoefficient);
-
-            // Only taps whose level is not 0 somewhere in the run need their values. One whose
-            // level leaves 0 keeps them from here on; before, its level was 0.
-            const auto levelled = soundingTaps | nonZeroLevels;
-
-            for (auto bits = levelled & ~run.levelled; bits != 0; bits &= bits - 1)
-            {
-                const auto i = __builtin_ctzll (bits);
-                run.varying |= uint64_t { 1 } << i;
-                std::fill (run.levels[i], run.levels[i] + j, 0.0f);
-                std::fill (run.sides[i], run.sides[i] + j, 0.0f);
-            }
-
-            run.levelled |= levelled;
-            run.sounding |= soundingTaps;
-
-            // A call's first sample refreshes every processed level: look for any that moved.
-            const auto steady = run.levelled & ~run.varying;
-            const auto moved = wide ? movedTapsWide (first ? steady : touched & steady) : movedTaps (steady, touched, first);
-
-            for (auto bits = moved; bits != 0; bits &= bits - 1)
-            {
-                const auto i = __builtin_ctzll (bits);
-                run.varying |= uint64_t { 1 } << i;
-                std::fill (run.levels[i], run.levels[i] + j, run.firstLevels[i]);
-                std::fill (run.sides[i], run.sides[i] + j, run.firstSides[i]);
-            }
-
-            if (wide)
-            {
-                recordWindow (j, stored);
-            }
-            else
-            {
-                std::memcpy (run.recentLevels[j & 3], levelCache, sizeof (levelCache));
-                std::memcpy (run.recentSides[j & 3], panSideRamps.getCurrentValues(), sizeof (run.recentSides[0]));
-
-                if ((j & 3) == 3)
-                    keepRecentControls (j - 3, 4);
-            }
-
-            if (++done == subBlocks[sub].length)
-            {
-                ++sub;
-                done = 0;
-            }
-        }
 
         if (wide)
         {
-            if ((length & 7) != 0)
-                keepWindow (length & ~7);
-
+            controlBlockRun (subBlocks, sub, done, call);
             workOutToneCoefficients (startTone);
         }
-        else if ((length & 3) != 0)
+        else
         {
-            keepRecentControls (length & ~3, length & 3);
+            controlBlockRunSampleBySample (subBlocks, sub, done, call, c, settled);
         }
 
         normDeferred = false;
@@ -211,6 +135,77 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
 
         pos += length;
     }
+}
+
+void EchoEngine::controlBlockRunSampleBySample (const SubBlock* subBlocks, int& sub, int& done, CallState& call, SampleControls& c,
+                                                bool& settled) noexcept
+{
+    auto& run = *blockRun;
+    const auto length = run.length;
+
+    for (int j = 0; j < length; ++j)
+    {
+        while (subBlocks[sub].length == 0)
+            ++sub;
+
+        const auto& snapshot = subBlocks[sub].snapshot;
+        const auto first = done == 0;
+
+        if (first)
+        {
+            // What process() does at the start of a call; the on/off fade stays at 1.
+            delay.requestCapacity (getReach (snapshot, sampleRate), false);
+            beginCall (snapshot, call);
+            settled = false;
+        }
+
+        auto touched = movingLevels | movingPans;
+
+        if (! settled)
+            settled = advanceControls (c, call, snapshot, first);
+
+        touched |= movingLevels | movingPans;
+        recordControls (c, call, j, toneCoefficient);
+
+        // Only taps whose level is not 0 somewhere in the run need their values. One whose
+        // level leaves 0 keeps them from here on; before, its level was 0.
+        const auto levelled = soundingTaps | nonZeroLevels;
+
+        for (auto bits = levelled & ~run.levelled; bits != 0; bits &= bits - 1)
+        {
+            const auto i = __builtin_ctzll (bits);
+            run.varying |= uint64_t { 1 } << i;
+            std::fill (run.levels[i], run.levels[i] + j, 0.0f);
+            std::fill (run.sides[i], run.sides[i] + j, 0.0f);
+        }
+
+        run.levelled |= levelled;
+        run.sounding |= soundingTaps;
+
+        // A call's first sample refreshes every processed level: look for any that moved.
+        for (auto bits = movedTaps (run.levelled & ~run.varying, touched, first); bits != 0; bits &= bits - 1)
+        {
+            const auto i = __builtin_ctzll (bits);
+            run.varying |= uint64_t { 1 } << i;
+            std::fill (run.levels[i], run.levels[i] + j, run.firstLevels[i]);
+            std::fill (run.sides[i], run.sides[i] + j, run.firstSides[i]);
+        }
+
+        std::memcpy (run.recentLevels[j & 3], levelCache, sizeof (levelCache));
+        std::memcpy (run.recentSides[j & 3], panSideRamps.getCurrentValues(), sizeof (run.recentSides[0]));
+
+        if ((j & 3) == 3)
+            keepRecentControls (j - 3, 4);
+
+        if (++done == subBlocks[sub].length)
+        {
+            ++sub;
+            done = 0;
+        }
+    }
+
+    if ((length & 3) != 0)
+        keepRecentControls (length & ~3, length & 3);
 }
 
 void EchoEngine::recordControls (const SampleControls& c, const CallState& call, int j, float tone) noexcept

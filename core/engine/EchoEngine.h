@@ -135,7 +135,6 @@ private:
     {
         float crossfade = 0.0f, tapCount = 0.0f, timeFrames = 1.0f, newFrames = 0.0f, mix = 0.0f, tail = 0.0f,
               swing = 0.0f, ducking = 0.0f, pingPong = 0.0f, pendulum = 0.0f, onOff = 0.0f, hold = 0.0f;
-        float tone = 0.0f;   // set by advanceBlockControls only
     };
 
     ReadPosition clampPosition (float distance) const noexcept;
@@ -155,20 +154,18 @@ private:
     void beginCall (const quillet::EngineParameters& snapshot, CallState& call) noexcept;
 
     /** Steps every ramp once for the sample and refreshes the level and pan caches when they
-        move. Returns true once nothing moves any more, so later samples may skip this. The wide
-        form (processors with AVX2, block runs) gives the same values with the taps' levels and
-        sides stepped eight to a register and the pan targets aimed at once, and leaves the tone
-        in controls.tone for the run to turn into coefficients. */
-    template <bool wide = false>
+        move. Returns true once nothing moves any more, so later samples may skip this. */
     bool advanceControls (SampleControls& controls, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept;
+
+    /** The echo time of one sample (a glide or a crossfade step); returns the crossfade's amount. */
+    float stepTime (const CallState& call) noexcept;
 
     /** The echo time (glide or crossfade) and the control ramps of one sample; returns the tone. */
     float stepTimeAndRamps (SampleControls& controls, const CallState& call) noexcept;
 
     /** The level caches of `taps` from their ramps, with the sounding and non-zero sets;
-        true when a cached level changed. Four taps at a time, or (wide) eight with AVX2. */
+        true when a cached level changed. */
     bool refreshLevels (uint64_t taps, uint64_t& sounding, uint64_t& nonZero) noexcept;
-    bool refreshLevelsWide (uint64_t taps, uint64_t& sounding, uint64_t& nonZero) noexcept;
     /** updatePanTargets, aimed from the parity of the set bits below each tap at once. */
     void aimPanSides (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept;
 
@@ -233,13 +230,30 @@ private:
     /** The steady taps of a block run whose level or side now differs from its first, among the
         steady ones touched (all on a call's first sample). */
     uint64_t movedTaps (uint64_t steady, uint64_t touched, bool first) const noexcept;
-    /** The same on the wide road, among `candidates`. */
-    uint64_t movedTapsWide (uint64_t candidates) const noexcept;
-    /** Sample j's levels and sides into the window of eight samples (wide road); `stored`: the
-        groups of eight taps held in the window so far. */
-    void recordWindow (int j, int& stored) noexcept;
-    /** The varying taps' levels and sides of the eight samples from `from`, from the window. */
-    void keepWindow (int from) noexcept;
+
+    /** What a window of eight samples of a block run holds (wide road): the groups of eight taps
+        whose levels and sides it has from its first sample, and the taps that moved in it. */
+    struct BlockWindow
+    {
+        int levelGroups = 0, sideGroups = 0;
+        uint64_t moved = 0;
+    };
+
+    /** The controls of a whole block run a sample at a time, into its arrays and the varying
+        taps' rows; sub and done: where in the sub-blocks it stands; settled: nothing moves. */
+    void controlBlockRunSampleBySample (const SubBlock* subBlocks, int& sub, int& done, CallState& call, SampleControls& c,
+                                        bool& settled) noexcept;
+    /** The controls of a whole block run on processors with AVX2, eight samples at a time, into
+        its arrays and the varying taps' rows; sub and done: where in the sub-blocks it stands. */
+    void controlBlockRun (const SubBlock* subBlocks, int& sub, int& done, CallState& call) noexcept;
+    /** The echo time and the scalar ramps of `count` samples from `from`, into the run's arrays. */
+    void stepScalarControls (const CallState& call, int from, int count) noexcept;
+    /** The taps' levels and sides of `count` samples from `from` (within the window that
+        starts at `window`), with the sounding taps and the pan aims they bring. */
+    void stepLevelsAndSides (const quillet::EngineParameters& snapshot, CallState& call, int window, int from, int count,
+                             bool first, BlockWindow& w) noexcept;
+    /** The varying taps' rows of a window of `count` samples from `window`. */
+    void keepBlockWindow (int window, int count, const BlockWindow& w) noexcept;
     /** The tone's coefficient of every sample of the run from its tone (wide road). */
     void workOutToneCoefficients (float startTone) noexcept;
     /** Tone, ducking, mix and output of a block run on processors with AVX2 and FMA. */

@@ -103,8 +103,11 @@ public:
         return still;
     }
 
-    /** advance, eight ramps to a register: for processors with AVX2 only. */
-    uint64_t advanceWide (uint64_t ramps) noexcept;
+    /** `count` steps of the eight ramps of a group (ramps 8 group .. 8 group + 7), each as
+        advance steps it: the values after each step into a row of `rows`, `stride` floats
+        apart. Returns the lanes still counting down; `moved` gets those that were. For
+        processors with AVX2 only. */
+    int stepGroup (int group, int count, float* rows, int stride, int& moved) noexcept;
 
     /** The ramps whose target is at least `value`. */
     uint64_t targetsFrom (float value) const noexcept

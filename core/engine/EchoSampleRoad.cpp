@@ -5,7 +5,7 @@
 
 #include <climits>
 
-float EchoEngine::stepTimeAndRamps (SampleControls& c, const CallState& call) noexcept
+float EchoEngine::stepTime (const CallState& call) noexcept
 {
     // Echo time: a jump crossfades between the old and new reads; while an LFO moves it, it glides.
     if (! timeCrossfade.isSmoothing())
@@ -30,8 +30,6 @@ float EchoEngine::stepTimeAndRamps (SampleControls& c, const CallState& call) no
         }
     }
 
-    c.crossfade = 0.0f;
-
     if (timeCrossfade.isSmoothing())
     {
         const auto v = timeCrossfade.getNextValue();
@@ -39,9 +37,15 @@ float EchoEngine::stepTimeAndRamps (SampleControls& c, const CallState& call) no
         if (v == 1.0f)
             currentTime = crossfadeTime;
         else
-            c.crossfade = v;
+            return v;
     }
 
+    return 0.0f;
+}
+
+float EchoEngine::stepTimeAndRamps (SampleControls& c, const CallState& call) noexcept
+{
+    c.crossfade = stepTime (call);
     c.tapCount = tapCountRamp.getNextValue();
     c.timeFrames = juce::jmax (1.0f, (float) (sampleRate * currentTime));
     c.newFrames = c.crossfade > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
@@ -55,16 +59,11 @@ float EchoEngine::stepTimeAndRamps (SampleControls& c, const CallState& call) no
     return tone;
 }
 
-template <bool wide>
 bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept
 {
     const auto tone = stepTimeAndRamps (c, call);
 
-    if constexpr (wide)
-    {
-        c.tone = tone;
-    }
-    else if (tone != lastTone)
+    if (tone != lastTone)
     {
         const auto fc = juce::jmin (0.45f * (float) sampleRate, 700.0f * std::pow (34.285713f, tone));
         toneCoefficient = 1.0f - std::exp (-6.2831855f * fc / (float) sampleRate);
@@ -80,14 +79,14 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
         // ramps that count down can change one. The moving ones step together; one that
         // stands still gives its target, which is where it stands.
         const auto stepped = movingLevels & processedTaps;
-        const auto still = wide ? tapLevelRamps.advanceWide (stepped) : tapLevelRamps.advance (stepped);
+        const auto still = tapLevelRamps.advance (stepped);
         movingLevels = (movingLevels & ~stepped) | still;
 
         if (firstSample)
             sounding = nonZero = 0;
 
         const auto refreshed = firstSample ? processedTaps : stepped;
-        const auto changed = wide ? refreshLevelsWide (refreshed, sounding, nonZero) : refreshLevels (refreshed, sounding, nonZero);
+        const auto changed = refreshLevels (refreshed, sounding, nonZero);
 
         soundingTaps = sounding &= processedTaps;
         nonZeroLevels = nonZero &= processedTaps;
@@ -115,10 +114,7 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
 
         if (call.panChanged || bits != activeTaps)
         {
-            if constexpr (wide)
-                aimPanSides (snapshot, bits, call.processed);
-            else
-                updatePanTargets (snapshot, bits, call.processed);
+            updatePanTargets (snapshot, bits, call.processed);
 
             activeTaps = bits;
             call.panChanged = false;
@@ -126,10 +122,7 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
     }
     else if (call.panChanged)
     {
-        if constexpr (wide)
-            aimPanSides (snapshot, activeTaps, call.processed);
-        else
-            updatePanTargets (snapshot, activeTaps, call.processed);
+        updatePanTargets (snapshot, activeTaps, call.processed);
 
         call.panChanged = false;
     }
@@ -140,16 +133,13 @@ bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quil
     if (panRampsMoving)
     {
         const auto stepped = movingPans & echo::tapsBelow (call.processed);
-        const auto still = wide ? panSideRamps.advanceWide (stepped) : panSideRamps.advance (stepped);
+        const auto still = panSideRamps.advance (stepped);
         movingPans = (movingPans & ~stepped) | still;
         panRampsMoving = still != 0;
     }
 
     return controlsSettled (call);
 }
-
-template bool EchoEngine::advanceControls<false> (SampleControls&, CallState&, const quillet::EngineParameters&, bool) noexcept;
-template bool EchoEngine::advanceControls<true> (SampleControls&, CallState&, const quillet::EngineParameters&, bool) noexcept;
 
 bool EchoEngine::refreshLevels (uint64_t taps, uint64_t& sounding, uint64_t& nonZero) noexcept
 {

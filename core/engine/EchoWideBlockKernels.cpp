@@ -28,7 +28,7 @@ namespace
         sample as factor * frames (+ quarter * frames * count for a mirror). */
     struct MovingStream
     {
-        const float* page = nullptr;   // frame 0 of the page
+        const float* page = nullptr;   // frame 0 of the page, or null when the reads cross pages
         int position = 0;              // the run's first write position, counted from that page
         bool readable = false;         // false: every read of the run is silence
     };
@@ -62,6 +62,24 @@ namespace
         return _mm256_fmadd_ps (oldest, y3, sum);
     }
 
+    /** The page that all four reads at ring positions `at` lie inside (with their newer and
+        two older frames), and the positions within it; null when they do not. */
+    QUILLET_WIDE_BLOCK inline const float* pageOf (const tamsel::DelayHistory<1>& delay, __m128i& at) noexcept
+    {
+        const auto page = _mm_srli_epi32 (at, pageShift);
+        const auto within = _mm_and_si128 (at, _mm_set1_epi32 (pageMask));
+        const auto first = _mm_shuffle_epi32 (page, 0);
+        auto inside = _mm_cmpeq_epi32 (page, first);
+        inside = _mm_and_si128 (inside, _mm_cmpgt_epi32 (within, _mm_set1_epi32 (1)));
+        inside = _mm_and_si128 (inside, _mm_cmplt_epi32 (within, _mm_set1_epi32 (pageMask)));
+
+        if (_mm_movemask_ps (_mm_castsi128_ps (inside)) != 15)
+            return nullptr;
+
+        at = within;
+        return delay.getSlot (_mm_cvtsi128_si32 (first));
+    }
+
     /** Positions of four samples' reads at distances d (all at least 2 frames): the frame read,
         counted from the stream's page, and the fraction. */
     QUILLET_WIDE_BLOCK inline void locate (__m128 d, __m128i positions, __m128i& at, __m128& fraction) noexcept
@@ -87,13 +105,22 @@ namespace
 
         const auto oldest = firstPosition - hi - 2, newest = firstPosition + length - lo;
 
-        if (oldest < 0 || (oldest >> pageShift) != (newest >> pageShift))
+        if (oldest < 0)
             return false;
+
+        // Reads that cross from one page into another find their page four samples at a time.
+        stream.readable = true;
+
+        if ((oldest >> pageShift) != (newest >> pageShift))
+        {
+            stream.page = nullptr;
+            stream.position = firstPosition;
+            return true;
+        }
 
         const auto pageStart = oldest & ~pageMask;
         stream.page = delay.getFrame (pageStart);
         stream.position = firstPosition - pageStart;
-        stream.readable = true;
         return true;
     }
 
@@ -149,6 +176,7 @@ namespace
 
     struct TapRun
     {
+        const tamsel::DelayHistory<1>& delay;
         EchoEngine::BlockRun& run;
         MovingStream tap, mirror;
         float offset, mirrorFactor, count;
@@ -176,8 +204,8 @@ namespace
         return result;
     }
 
-    template <Sides sides, bool mirrored, bool varying>
-    QUILLET_WIDE_BLOCK int runTapChunks (const TapRun& t, float& meter) noexcept
+    template <Sides sides, bool mirrored, bool varying, bool paged>
+    QUILLET_WIDE_BLOCK int runTapChunks (const TapRun& t, float& meter, uint64_t* leftOut) noexcept
     {
         auto& run = t.run;
         const auto& plan = run.plan;
@@ -210,13 +238,36 @@ namespace
             __m128i at;
             __m128 fraction;
             locate (_mm_mul_ps (offset, frames), _mm_add_epi32 (_mm_set1_epi32 (t.tap.position), positions), at, fraction);
-            auto read = interpolate (t.tap.page, at, fraction);
+            const auto* page = t.tap.page;
+
+            if constexpr (paged)
+            {
+                // Four reads that straddle a page edge take the sample-by-sample road.
+                if (page == nullptr && (page = pageOf (t.delay, at)) == nullptr)
+                {
+                    leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
+                    continue;
+                }
+            }
+
+            auto read = interpolate (page, at, fraction);
 
             if (mirrorReadable)
             {
                 const auto distance = _mm_add_ps (_mm_mul_ps (mirrorFactor, frames), _mm_mul_ps (_mm_mul_ps (frames, count), _mm_set1_ps (0.25f)));
                 locate (distance, _mm_add_epi32 (_mm_set1_epi32 (t.mirror.position), positions), at, fraction);
-                read = _mm256_fmadd_ps (reflected, interpolate (t.mirror.page, at, fraction), read);
+                const auto* mirrorPage = t.mirror.page;
+
+                if constexpr (paged)
+                {
+                    if (mirrorPage == nullptr && (mirrorPage = pageOf (t.delay, at)) == nullptr)
+                    {
+                        leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
+                        continue;
+                    }
+                }
+
+                read = _mm256_fmadd_ps (reflected, interpolate (mirrorPage, at, fraction), read);
             }
 
             __m256 level8 = _mm256_setzero_ps(), sounds = _mm256_setzero_ps();
@@ -272,18 +323,27 @@ namespace
         return j;
     }
 
-    template <bool mirrored, bool varying>
-    QUILLET_WIDE_BLOCK int runTapWithSides (const TapRun& t, float& meter) noexcept
+    template <bool mirrored, bool varying, bool paged>
+    QUILLET_WIDE_BLOCK int runTapWithSides (const TapRun& t, float& meter, uint64_t* leftOut) noexcept
     {
         const auto g = t.run.plan.pingPong;
 
         if (g == 0.0f)
-            return runTapChunks<Sides::direct, mirrored, varying> (t, meter);
+            return runTapChunks<Sides::direct, mirrored, varying, paged> (t, meter, leftOut);
 
         if (g == 1.0f)
-            return runTapChunks<Sides::crossed, mirrored, varying> (t, meter);
+            return runTapChunks<Sides::crossed, mirrored, varying, paged> (t, meter, leftOut);
 
-        return runTapChunks<Sides::both, mirrored, varying> (t, meter);
+        return runTapChunks<Sides::both, mirrored, varying, paged> (t, meter, leftOut);
+    }
+
+    template <bool mirrored, bool varying>
+    QUILLET_WIDE_BLOCK int runTapPaged (const TapRun& t, float& meter, uint64_t* leftOut) noexcept
+    {
+        if (t.tap.page == nullptr || (mirrored && t.mirror.readable && t.mirror.page == nullptr))
+            return runTapWithSides<mirrored, varying, true> (t, meter, leftOut);
+
+        return runTapWithSides<mirrored, varying, false> (t, meter, leftOut);
     }
 }
 
@@ -297,7 +357,7 @@ bool EchoEngine::runBlockTapFast (int tap, float& meter) noexcept
         return false;
 
     const auto limit = (float) (ringLength - 3);
-    TapRun t { run, {}, {}, tapOffset (tap, plan.swing), 0.0f, plan.tapCount, nullptr, nullptr, 0.0f, 0.0f };
+    TapRun t { delay, run, {}, {}, tapOffset (tap, plan.swing), 0.0f, plan.tapCount, nullptr, nullptr, 0.0f, 0.0f };
 
     if (! (t.offset * plan.minFrames >= 2.0f))
         return false;
@@ -333,12 +393,24 @@ bool EchoEngine::runBlockTapFast (int tap, float& meter) noexcept
     t.firstLevel = run.firstLevels[tap];
     t.firstSide = run.firstSides[tap];
 
+    uint64_t leftOut[BlockRun::capacity / 64] {};
     int done;
 
     if (mirrored)
-        done = varying ? runTapWithSides<true, true> (t, meter) : runTapWithSides<true, false> (t, meter);
+        done = varying ? runTapPaged<true, true> (t, meter, leftOut) : runTapPaged<true, false> (t, meter, leftOut);
     else
-        done = varying ? runTapWithSides<false, true> (t, meter) : runTapWithSides<false, false> (t, meter);
+        done = varying ? runTapPaged<false, true> (t, meter, leftOut) : runTapPaged<false, false> (t, meter, leftOut);
+
+    // The samples left out: where reads straddle a page edge, and the run's last few.
+    for (int k = 0; k < BlockRun::capacity / 64; ++k)
+    {
+        for (auto bits = leftOut[k]; bits != 0;)
+        {
+            const auto at = __builtin_ctzll (bits);
+            blockRunTapSamples (tap, 64 * k + at, 4, meter);
+            bits &= ~(uint64_t { 15 } << at);
+        }
+    }
 
     blockRunTapSamples (tap, done, run.length - done, meter);
     return true;

@@ -1,0 +1,341 @@
+// The block road's controls on processors with AVX2, eight samples at a time: every control
+// takes the values that stepping each sample in turn gives it (advanceControls), but each
+// ramp runs through a window of eight samples before the next: the scalar ramps one after
+// another, the taps' levels and sides eight taps to a register, straight into the window
+// that the varying taps' rows come from. The pan targets are aimed again at the samples
+// where the set of sounding taps changes, as a sample at a time does.
+
+#include "engine/EchoBlockRun.h"
+#include "engine/EchoDelayReads.h"
+
+#include <cstring>
+
+#if QUILLET_WIDE_KERNELS
+#include <immintrin.h>
+
+#define QUILLET_WIDE_CONTROLS __attribute__ ((target ("avx2")))
+
+namespace
+{
+    /** `count` values of a ramp, a step each, from `out` on; one standing still gives its value. */
+    template <typename Ramp>
+    void runRamp (Ramp& ramp, float* out, int count) noexcept
+    {
+        if (! ramp.isSmoothing())
+        {
+            std::fill (out, out + count, ramp.getCurrentValue());
+            return;
+        }
+
+        // A copy in a local: the stores into the array could otherwise alias the ramp's fields.
+        auto local = ramp;
+
+        for (int k = 0; k < count; ++k)
+            out[k] = local.getNextValue();
+
+        ramp = local;
+    }
+
+    /** The groups of eight taps that hold a tap of `taps`, a bit per group. */
+    int groupsOf (uint64_t taps) noexcept
+    {
+        int groups = 0;
+
+        for (int g = 0; g < 8; ++g)
+            groups |= ((taps >> (8 * g)) & 255) != 0 ? 1 << g : 0;
+
+        return groups;
+    }
+
+    uint64_t lanesOf (int group) noexcept { return (uint64_t) 255 << (8 * group); }
+
+    /** Eight samples of eight taps, a sample to a row, into eight rows of a tap each. */
+    QUILLET_WIDE_CONTROLS void transposeWindow (const float (*bySample)[EchoEngine::maxTaps], int firstTap, float (*byTap)[EchoEngine::BlockRun::capacity],
+                                           int from) noexcept
+    {
+        __m256 r[8];
+
+        for (int k = 0; k < 8; ++k)
+            r[k] = _mm256_load_ps (bySample[k] + firstTap);
+
+        const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+        const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+        const auto t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
+        const auto t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
+        const auto u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto u4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), u5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto u6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), u7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 columns[8] { _mm256_permute2f128_ps (u0, u4, 0x20), _mm256_permute2f128_ps (u1, u5, 0x20),
+                                  _mm256_permute2f128_ps (u2, u6, 0x20), _mm256_permute2f128_ps (u3, u7, 0x20),
+                                  _mm256_permute2f128_ps (u0, u4, 0x31), _mm256_permute2f128_ps (u1, u5, 0x31),
+                                  _mm256_permute2f128_ps (u2, u6, 0x31), _mm256_permute2f128_ps (u3, u7, 0x31) };
+
+        for (int k = 0; k < 8; ++k)
+            _mm256_storeu_ps (byTap[firstTap + k] + from, columns[k]);
+    }
+
+    /** Eight values into `count` rows of a window, `stride` floats apart. */
+    QUILLET_WIDE_CONTROLS void repeatRow (const float* values, float* rows, int count, int stride) noexcept
+    {
+        const auto v = _mm256_loadu_ps (values);
+
+        for (int k = 0; k < count; ++k)
+            _mm256_storeu_ps (rows + k * stride, v);
+    }
+
+    /** The taps of a group above the silent level, and those whose level is not 0. */
+    QUILLET_WIDE_CONTROLS void levelBits (const float* levels, int& sounding, int& nonZero) noexcept
+    {
+        const auto v = _mm256_loadu_ps (levels);
+        sounding = _mm256_movemask_ps (_mm256_cmp_ps (v, _mm256_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ));
+        nonZero = _mm256_movemask_ps (_mm256_cmp_ps (v, _mm256_setzero_ps(), _CMP_NEQ_UQ));
+    }
+}
+
+void EchoEngine::stepScalarControls (const CallState& call, int from, int count) noexcept
+{
+    auto& run = *blockRun;
+
+    for (int k = from; k < from + count; ++k)
+    {
+        const auto x = stepTime (call);
+        run.crossfade[k] = x;
+        run.timeFrames[k] = juce::jmax (1.0f, (float) (sampleRate * currentTime));
+        run.newFrames[k] = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
+        run.crossfading = run.crossfading || x > 0.0f;
+    }
+
+    // The tap count's ramp: whether it still moves after each step decides the silence bound.
+    const auto countStepsLeft = tapCountRamp.getStepsLeft();
+    runRamp (tapCountRamp, run.tapCount + from, count);
+    runRamp (toneRamp, run.toneCoefficient + from, count);   // the tone until the run's coefficients are worked out
+    runRamp (mixRamp, run.mix + from, count);
+    runRamp (tailRamp, run.tail + from, count);
+    runRamp (swingRamp, run.swing + from, count);
+    runRamp (duckingRamp, run.ducking + from, count);
+    runRamp (pingPongRamp, run.pingPong + from, count);
+    runRamp (pendulumRamp, run.pendulum + from, count);
+    runRamp (onOffRamp, run.onOff + from, count);
+    runRamp (holdFade, run.hold + from, count);
+
+    for (int k = from; k < from + count; ++k)
+    {
+        const auto countMoves = countStepsLeft - (k - from + 1) > 0;
+        run.mirrored = run.mirrored || (run.pendulum[k] > 0.0f && run.tail[k] > 0.0f);
+        run.silenceLimit[k] = run.crossfade[k] == 0.0f && ! countMoves
+                                  ? echo::silenceLimit (call.n, run.timeFrames[k], run.tail[k], run.pendulum[k],
+                                                        run.timeFrames[k] * run.tapCount[k] * 0.25f)
+                                  : BlockRun::noSilenceLimit;
+    }
+}
+
+void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, CallState& call, int window, int from, int count,
+                                     bool first, BlockWindow& w) noexcept
+{
+    auto& run = *blockRun;
+    const auto slot = from - window;
+    auto* levelRows = run.windowLevels[slot];
+    auto* sideRows = run.windowSides[slot];
+    constexpr auto stride = maxTaps;
+
+    // The levels: only while some ramp moves (or on a call's first sample) are the caches refreshed.
+    const auto refreshing = first || call.levelRampsMoving;
+    int stepped = 0;
+
+    if (refreshing)
+    {
+        stepped = groupsOf (movingLevels);
+        uint64_t still = 0;
+
+        for (int g = 0; g < 8; ++g)
+        {
+            if ((stepped & (1 << g)) == 0)
+                continue;
+
+            // A group the window takes up now held its cached levels on the samples before.
+            if ((w.levelGroups & (1 << g)) == 0)
+                repeatRow (levelCache + 8 * g, run.windowLevels[0] + 8 * g, slot, stride);
+
+            int moved;
+            still |= (uint64_t) (unsigned) tapLevelRamps.stepGroup (g, count, levelRows + 8 * g, stride, moved) << (8 * g);
+            w.moved |= (uint64_t) (unsigned) moved << (8 * g);
+            std::memcpy (levelCache + 8 * g, levelRows + (count - 1) * stride + 8 * g, 8 * sizeof (float));
+        }
+
+        movingLevels = still;
+        w.levelGroups |= stepped;
+    }
+
+    for (int g = 0; g < 8; ++g)
+        if ((w.levelGroups & ~stepped & (1 << g)) != 0)
+            repeatRow (levelCache + 8 * g, levelRows + 8 * g, count, stride);
+
+    // Sample by sample: the sounding taps, a new aim for the sides where they change, then the sides' steps.
+    const auto processedTaps = echo::tapsBelow (call.processed);
+    int stepFrom = 0;
+
+    auto stepSides = [&] (int until)
+    {
+        if (until <= stepFrom)
+            return;
+
+        const auto groups = panRampsMoving ? groupsOf (movingPans) : 0;
+        uint64_t still = 0;
+
+        for (int g = 0; g < 8; ++g)
+        {
+            if ((groups & (1 << g)) != 0)
+            {
+                if ((w.sideGroups & (1 << g)) == 0)
+                    repeatRow (panSideRamps.getCurrentValues() + 8 * g, run.windowSides[0] + 8 * g, slot + stepFrom, stride);
+
+                int moved;
+                still |= (uint64_t) (unsigned) panSideRamps.stepGroup (g, until - stepFrom, sideRows + stepFrom * stride + 8 * g, stride, moved)
+                         << (8 * g);
+                w.moved |= (uint64_t) (unsigned) moved << (8 * g);
+            }
+            else if ((w.sideGroups & (1 << g)) != 0)
+            {
+                repeatRow (panSideRamps.getCurrentValues() + 8 * g, sideRows + stepFrom * stride + 8 * g, until - stepFrom, stride);
+            }
+        }
+
+        if (panRampsMoving)
+        {
+            movingPans = still;
+            panRampsMoving = still != 0;
+        }
+
+        w.sideGroups |= groups;
+        stepFrom = until;
+    };
+
+    for (int k = 0; k < count; ++k)
+    {
+        if (refreshing)
+        {
+            auto sounding = soundingTaps, nonZero = nonZeroLevels;
+
+            for (int g = 0; g < 8; ++g)
+            {
+                if ((stepped & (1 << g)) == 0)
+                    continue;
+
+                int loud, some;
+                levelBits (levelRows + k * stride + 8 * g, loud, some);
+                sounding = (sounding & ~lanesOf (g)) | ((uint64_t) (unsigned) loud << (8 * g));
+                nonZero = (nonZero & ~lanesOf (g)) | ((uint64_t) (unsigned) some << (8 * g));
+            }
+
+            soundingTaps = sounding & processedTaps;
+            nonZeroLevels = nonZero & processedTaps;
+            run.levelled |= soundingTaps | nonZeroLevels;
+            run.sounding |= soundingTaps;
+        }
+
+        const auto bits = soundingTaps & echo::tapsBelow (call.n);
+
+        if (call.panChanged || (refreshing && bits != activeTaps))
+        {
+            stepSides (k);
+            aimPanSides (snapshot, refreshing ? bits : activeTaps, call.processed);
+
+            if (refreshing)
+                activeTaps = bits;
+
+            call.panChanged = false;
+        }
+    }
+
+    stepSides (count);
+}
+
+void EchoEngine::keepBlockWindow (int window, int count, const BlockWindow& w) noexcept
+{
+    // Taps that moved become varying: their rows up to the window hold what they started the run with.
+    auto& run = *blockRun;
+    const auto newly = w.moved & run.levelled & ~run.varying;
+
+    for (auto bits = newly; bits != 0; bits &= bits - 1)
+    {
+        const auto i = __builtin_ctzll (bits);
+        std::fill (run.levels[i], run.levels[i] + window, run.firstLevels[i]);
+        std::fill (run.sides[i], run.sides[i] + window, run.firstSides[i]);
+    }
+
+    run.varying |= newly;
+
+    for (int g = 0; g < 8; ++g)
+    {
+        const auto taps = (run.varying >> (8 * g)) & 255;
+
+        if (taps == 0)
+            continue;
+
+        if ((w.levelGroups & (1 << g)) != 0)
+            transposeWindow (run.windowLevels, 8 * g, run.levels, window);
+        else
+            for (auto left = taps; left != 0; left &= left - 1)
+                std::fill (run.levels[8 * g + __builtin_ctzll (left)] + window, run.levels[8 * g + __builtin_ctzll (left)] + window + count,
+                           levelCache[8 * g + __builtin_ctzll (left)]);
+
+        if ((w.sideGroups & (1 << g)) != 0)
+            transposeWindow (run.windowSides, 8 * g, run.sides, window);
+        else
+            for (auto left = taps; left != 0; left &= left - 1)
+                std::fill (run.sides[8 * g + __builtin_ctzll (left)] + window, run.sides[8 * g + __builtin_ctzll (left)] + window + count,
+                           panSideRamps.getCurrentValue (8 * g + __builtin_ctzll (left)));
+    }
+}
+
+void EchoEngine::controlBlockRun (const SubBlock* subBlocks, int& sub, int& done, CallState& call) noexcept
+{
+    auto& run = *blockRun;
+
+    for (int window = 0; window < run.length; window += 8)
+    {
+        const auto windowEnd = juce::jmin (run.length, window + 8);
+        BlockWindow w;
+
+        // A window splits where a sub-block begins: each piece has one snapshot.
+        for (auto j = window; j < windowEnd;)
+        {
+            while (subBlocks[sub].length == 0)
+                ++sub;
+
+            const auto& snapshot = subBlocks[sub].snapshot;
+            const auto first = done == 0;
+            const auto count = juce::jmin (windowEnd - j, subBlocks[sub].length - done);
+
+            if (first)
+            {
+                // What process() does at the start of a call; the on/off fade stays at 1.
+                delay.requestCapacity (getReach (snapshot, sampleRate), false);
+                beginCall (snapshot, call);
+
+                // A call's first sample refreshes every processed tap: only they count as sounding.
+                const auto processedTaps = echo::tapsBelow (call.processed);
+                soundingTaps &= processedTaps;
+                nonZeroLevels &= processedTaps;
+                normTapCount = call.n;
+            }
+
+            stepScalarControls (call, j, count);
+            stepLevelsAndSides (snapshot, call, window, j, count, first, w);
+
+            if ((done += count) == subBlocks[sub].length)
+            {
+                ++sub;
+                done = 0;
+            }
+
+            j += count;
+        }
+
+        keepBlockWindow (window, windowEnd - window, w);
+    }
+}
+#else
+void EchoEngine::controlBlockRun (const SubBlock*, int&, int&, CallState&) noexcept {}
+#endif
