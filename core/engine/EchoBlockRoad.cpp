@@ -8,6 +8,7 @@
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
+#include "engine/EchoWideSpans.h"
 
 #include <cstring>
 #include <utility>
@@ -125,7 +126,12 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
 
         normDeferred = false;
         normaliseBlockRun();
-        writeBlockRun (call, pos);
+        readBlockRunInputs (call, pos);
+
+        if (wide)
+            planWideBlockRun();
+
+        writeBlockRun (call);
         sumBlockRunTaps (call.stereo);
 
         if (wide)
@@ -342,46 +348,76 @@ void EchoEngine::normaliseBlockRun() noexcept
     run.loudestNorm = *std::max_element (run.levelNorm, run.levelNorm + run.length);
 }
 
-void EchoEngine::writeBlockRun (const CallState& call, int start) noexcept
+void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
+{
+    auto& run = *blockRun;
+    const auto* left = call.left + start;
+    const auto* right = call.stereo ? call.right + start : nullptr;
+    auto frames = writtenFrames;
+    auto silent = silentFrames;
+
+    if (wideSpans && ! echo::wide::readInputs (left, right, run.inL, run.inR, run.peaks, run.length))
+    {
+        // No silence: the line grows by a frame a sample up to what is usable.
+        for (int j = 0; j < run.length; ++j)
+            run.written[j] = juce::jmin (call.usable, frames + j);
+
+        run.endWritten = juce::jmin (call.usable, frames + run.length);
+        run.endSilent = 0;
+        return;
+    }
+
+    for (int j = 0; j < run.length; ++j)
+    {
+        run.inL[j] = echo::sanitise (left[j]);
+        run.inR[j] = right != nullptr ? echo::sanitise (right[j]) : run.inL[j];
+        run.peaks[j] = juce::jmax (std::abs (run.inL[j]), std::abs (run.inR[j]));
+        run.written[j] = frames;
+        echo::growLine (frames, silent, run.peaks[j], call.usable, run.silenceLimit[j]);
+    }
+
+    run.endWritten = frames;
+    run.endSilent = silent;
+}
+
+void EchoEngine::writeBlockRun (const CallState& call) noexcept
 {
     auto& run = *blockRun;
     const auto stereo = call.stereo;
     const auto first = run.firstPosition;
     auto* writeFrames = delay.getWritableFrame (first);
-    auto frames = writtenFrames;
-    auto silent = silentFrames;
+    alignas (32) float fed[2 * BlockRun::capacity];
+
+    // The feedback of the whole run at once, where its reads take no frame of the run itself.
+    if (wideSpans && feedBlockRunWide (fed))
+    {
+        for (int j = 0; j < run.length; ++j)
+        {
+            writeFrames[2 * j] = run.inL[j] + fed[2 * j];
+            writeFrames[2 * j + 1] = run.inR[j] + fed[2 * j + 1];
+        }
+
+        return;
+    }
 
     for (int j = 0; j < run.length; ++j)
     {
-        const auto inL = echo::sanitise (call.left[start + j]);
-        const auto inR = stereo ? echo::sanitise (call.right[start + j]) : inL;
-        const auto peak = juce::jmax (std::abs (inL), std::abs (inR));
-        run.inL[j] = inL;
-        run.inR[j] = inR;
-        run.peaks[j] = peak;
-        run.written[j] = frames;
-
         const auto T = run.tail[j], p = run.pendulum[j], x = run.crossfade[j];
         Frame once, twice;
 
         if (T > 0.0f)
         {
             writePosition = first + j;
-            writtenFrames = frames;
+            writtenFrames = run.written[j];
             const auto pattern = run.timeFrames[j] * run.tapCount[j] * 0.25f;
             const auto newPattern = run.newFrames[j] * run.tapCount[j] * 0.25f;
 
             readFeedback (pattern, newPattern, x, p, stereo, once, twice);
         }
 
-        writeFrames[2 * j] = echo::feedbackSample (inL, once.left, twice.left, T, p);
-        writeFrames[2 * j + 1] = echo::feedbackSample (inR, once.right, twice.right, T, p);
-
-        echo::growLine (frames, silent, peak, call.usable, run.silenceLimit[j]);
+        writeFrames[2 * j] = echo::feedbackSample (run.inL[j], once.left, twice.left, T, p);
+        writeFrames[2 * j + 1] = echo::feedbackSample (run.inR[j], once.right, twice.right, T, p);
     }
-
-    run.endWritten = frames;
-    run.endSilent = silent;
 }
 
 void EchoEngine::blockRunTapSample (int tap, int j, float level, float side, bool stereo, float& meter) noexcept
@@ -423,9 +459,6 @@ void EchoEngine::sumBlockRunTaps (bool stereo) noexcept
     auto& run = *blockRun;
     std::fill (run.wet, run.wet + 2 * run.length, 0.0f);
     const auto fast = stereo && wideSpans;
-
-    if (fast)
-        planWideBlockRun();
 
     for (auto bits = run.sounding; bits != 0; bits &= bits - 1)
     {

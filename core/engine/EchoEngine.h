@@ -265,8 +265,17 @@ private:
     void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
     void normaliseBlockRun() noexcept;
-    /** The feedback and writes of a block run, one sample at a time as the line grows. */
-    void writeBlockRun (const CallState& call, int start) noexcept;
+    /** The inputs of a block run, their peaks and the frames readable at each of its samples. */
+    void readBlockRunInputs (const CallState& call, int start) noexcept;
+    /** The feedback and writes of a block run, one sample at a time as the line grows, or on
+        processors with AVX2 at once where no read takes a frame of the run itself. */
+    void writeBlockRun (const CallState& call) noexcept;
+    /** The feedback of every sample of a block run into `fed` (left and right of each), on
+        processors with AVX2: false, for the run to go a sample at a time, when some read takes
+        a frame of the run itself, a frame not yet readable, or controls that move. */
+    bool feedBlockRunWide (float* fed) noexcept;
+    /** The feedback of sample j of a block run into `fed`, read as the sample-by-sample road reads it. */
+    void feedSample (int j, float* fed) noexcept;
     /** Each tap that can sound over the run, in tap order. */
     void sumBlockRunTaps (bool stereo) noexcept;
     /** One sample of one tap on a block run, as the sample-by-sample road reads and weighs it. */
@@ -277,8 +286,8 @@ private:
     /** The same with four samples per register, on processors that have AVX. */
     template <bool crossfading, bool mirrored>
     void runBlockTapWide (int tap, float& meter) noexcept;
-    /** What the taps of a stereo block run share on the AVX2 road: which controls stand still,
-        the range of the echo time, the readable frames. */
+    /** What the feedback and taps of a block run share on the AVX2 road: which controls stand
+        still, the range of the echo time, the readable frames. */
     void planWideBlockRun() noexcept;
     /** One tap over a stereo block run on processors with AVX2 and FMA, when the plan allows it
         and all its reads lie in one page of readable memory for the whole run (or none of them

@@ -415,7 +415,116 @@ bool EchoEngine::runBlockTapFast (int tap, float& meter) noexcept
     blockRunTapSamples (tap, done, run.length - done, meter);
     return true;
 }
+QUILLET_WIDE_BLOCK bool EchoEngine::feedBlockRunWide (float* fed) noexcept
+{
+    auto& run = *blockRun;
+    const auto& plan = run.plan;
+    const auto length = run.length;
+    std::fill (fed, fed + 2 * length, 0.0f);
+
+    if (! plan.fast)
+        return false;
+
+    const auto T = run.tail[0], p = run.pendulum[0];
+
+    if (! (T > 0.0f))
+        return true;
+
+    // One pattern back (fading out with the pendulum) and two (fading in with it).
+    struct Feed
+    {
+        float factor, scale;
+        bool used;
+        MovingStream stream;
+    };
+
+    Feed feeds[2] { { 1.0f, (1.0f - p) * T, p < 1.0f, {} }, { 2.0f, T * T * p, p > 0.0f, {} } };
+    auto lo = run.timeFrames[0] * run.tapCount[0] * 0.25f, hi = lo;
+
+    for (int j = 1; j < length; ++j)
+    {
+        const auto pattern = run.timeFrames[j] * run.tapCount[j] * 0.25f;
+        lo = juce::jmin (lo, pattern);
+        hi = juce::jmax (hi, pattern);
+    }
+
+    const auto limit = (float) (ringLength - 3);
+
+    for (auto& feed : feeds)
+    {
+        if (! feed.used)
+            continue;
+
+        int wholeLo, wholeHi;
+        wholeRange (feed.factor * lo, feed.factor * hi, limit, wholeLo, wholeHi);
+
+        if (wholeLo < length + 1
+            || ! placeStream (delay, run.firstPosition, length, wholeLo, wholeHi, plan.writtenMin, plan.writtenMax, feed.stream))
+            return false;
+
+        feed.used = feed.stream.readable;
+    }
+
+    const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
+    int j = 0;
+
+    for (; j + 4 <= length; j += 4)
+    {
+        const auto pattern = _mm_mul_ps (_mm_mul_ps (_mm_loadu_ps (run.timeFrames + j), _mm_loadu_ps (run.tapCount + j)), _mm_set1_ps (0.25f));
+        auto sum = _mm256_loadu_ps (fed + 2 * j);
+        bool whole = true;
+
+        for (const auto& feed : feeds)
+        {
+            if (! feed.used)
+                continue;
+
+            __m128i at;
+            __m128 fraction;
+            const auto distance = feed.factor == 1.0f ? pattern : _mm_mul_ps (_mm_set1_ps (2.0f), pattern);
+            locate (distance, _mm_add_epi32 (_mm_set1_epi32 (feed.stream.position + j), steps), at, fraction);
+            const auto* page = feed.stream.page;
+
+            if (page == nullptr && (page = pageOf (delay, at)) == nullptr)
+            {
+                whole = false;
+                break;
+            }
+
+            sum = _mm256_fmadd_ps (_mm256_set1_ps (feed.scale), interpolate (page, at, fraction), sum);
+        }
+
+        if (whole)
+        {
+            _mm256_storeu_ps (fed + 2 * j, sum);
+            continue;
+        }
+
+        // Reads that straddle a page edge, a sample at a time.
+        for (int k = j; k < j + 4; ++k)
+            feedSample (k, fed);
+    }
+
+    for (; j < length; ++j)
+        feedSample (j, fed);
+
+    return true;
+}
+
+void EchoEngine::feedSample (int j, float* fed) noexcept
+{
+    auto& run = *blockRun;
+    writePosition = run.firstPosition + j;
+    writtenFrames = run.written[j];
+    const auto T = run.tail[j], p = run.pendulum[j];
+    Frame once, twice;
+    readFeedback (run.timeFrames[j] * run.tapCount[j] * 0.25f, 0.0f, 0.0f, p, true, once, twice);
+    fed[2 * j] = once.left * (1.0f - p) * T + twice.left * (T * T) * p;
+    fed[2 * j + 1] = once.right * (1.0f - p) * T + twice.right * (T * T) * p;
+}
 #else
+bool EchoEngine::feedBlockRunWide (float*) noexcept { return false; }
+void EchoEngine::feedSample (int, float*) noexcept {}
 void EchoEngine::planWideBlockRun() noexcept { blockRun->plan.fast = false; }
 bool EchoEngine::runBlockTapFast (int, float&) noexcept { return false; }
 #endif
