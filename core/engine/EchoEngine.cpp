@@ -212,7 +212,7 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
     }
 }
 
-void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState& call) noexcept
+void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide) noexcept
 {
     const auto t = juce::jlimit (0.001f, 32.0f, echo::finiteOr (snapshot.time, 1.0f));
     const auto tone = juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tone, 0.68f));
@@ -227,6 +227,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
 
     // The first call after a reset jumps every ramp to its value; later calls glide.
     const auto jump = ! rampsReady;
+    wide = wide && ! jump;
 
     // Level inputs as the last call gave them aim every ramp where it already points: the
     // 64 clamps and targets are left out (a target set again to itself changes nothing).
@@ -234,7 +235,13 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
                                || std::memcmp (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels)) != 0;
     float levelTargets[maxTaps];
 
-    if (levelsChanged)
+    if (levelsChanged && wide)
+    {
+        aimLevelsWide (snapshot, n);
+        std::memcpy (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels));
+        appliedTapCount = n;
+    }
+    else if (levelsChanged)
     {
         for (int i = 0; i < maxTaps; ++i)
             levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
@@ -286,7 +293,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
                                                : ((double) t != targetTime || lastTimeModulationBase > 0.0f));
         targetTime = (double) t;
 
-        if (levelsChanged)
+        if (levelsChanged && ! wide)
         {
             for (int i = 0; i < maxTaps; ++i)
             {
@@ -305,6 +312,13 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
 
     // Taps above the count keep being processed while they fade out.
     int processed = maxTaps;
+
+    if (wide)
+    {
+        // The highest tap that is below the count, or has a level, or moves, is the last one processed.
+        const auto kept = ~(~echo::tapsBelow (n) & silentCaches() & ~movingLevels & ~movingPans);
+        processed = kept == 0 ? 0 : 64 - __builtin_clzll (kept);
+    }
 
     while (processed > 0 && processed - 1 >= n && levelCache[processed - 1] == 0.0f
            && ! tapLevelRamps.isSmoothing (processed - 1) && ! panSideRamps.isSmoothing (processed - 1))

@@ -150,8 +150,13 @@ private:
         the key; while the key moves every sample (a glide) only sounding taps cost anything. */
     void layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept;
 
-    /** Clamps the snapshot into ramp targets and fills the call's fixed values. */
-    void beginCall (const quillet::EngineParameters& snapshot, CallState& call) noexcept;
+    /** Clamps the snapshot into ramp targets and fills the call's fixed values; `wide` (a block
+        run on processors with AVX2) aims the level ramps eight to a register. */
+    void beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide = false) noexcept;
+    /** The level ramps aimed at the snapshot's levels (0 from the count up), eight taps to a register. */
+    void aimLevelsWide (const quillet::EngineParameters& snapshot, int count) noexcept;
+    /** The taps whose cached level is 0. */
+    uint64_t silentCaches() const noexcept;
 
     /** Steps every ramp once for the sample and refreshes the level and pan caches when they
         move. Returns true once nothing moves any more, so later samples may skip this. */

@@ -30,7 +30,43 @@ __attribute__ ((target ("avx2"))) int EchoRampBank::stepGroup (int group, int co
     _mm256_store_ps (value + 8 * group, value8);
     return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (count8, zero)));
 }
+__attribute__ ((target ("avx2"))) int EchoRampBank::aimGroup (int group, const float* targets) noexcept
+{
+    // Only ramps aimed somewhere new start counting down, by the same steps as setTargetValue.
+    const auto t = _mm256_loadu_ps (targets);
+    auto* counts = reinterpret_cast<__m256i*> (countdown + 8 * group);
+
+    if (steps <= 0)
+    {
+        for (int i = 0; i < 8; ++i)
+            setTargetValue (8 * group + i, targets[i]);
+
+        return 0;
+    }
+
+    const auto changed = _mm256_cmp_ps (t, _mm256_load_ps (target + 8 * group), _CMP_NEQ_UQ);
+    const auto newStep = _mm256_div_ps (_mm256_sub_ps (t, _mm256_load_ps (value + 8 * group)), _mm256_set1_ps ((float) steps));
+    _mm256_store_ps (target + 8 * group, _mm256_blendv_ps (_mm256_load_ps (target + 8 * group), t, changed));
+    _mm256_store_ps (step + 8 * group, _mm256_blendv_ps (_mm256_load_ps (step + 8 * group), newStep, changed));
+    const auto count = _mm256_castps_si256 (_mm256_blendv_ps (_mm256_castsi256_ps (_mm256_load_si256 (counts)),
+                                                               _mm256_castsi256_ps (_mm256_set1_epi32 (steps)), changed));
+    _mm256_store_si256 (counts, count);
+    return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (count, _mm256_setzero_si256())));
+}
 #else
+int EchoRampBank::aimGroup (int group, const float* targets) noexcept
+{
+    int moving = 0;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        setTargetValue (8 * group + i, targets[i]);
+        moving |= isSmoothing (8 * group + i) ? 1 << i : 0;
+    }
+
+    return moving;
+}
+
 int EchoRampBank::stepGroup (int group, int count, float* rows, int stride, int& moved) noexcept
 {
     const auto lanes = (uint64_t) 255 << (8 * group);

@@ -109,6 +109,10 @@ public:
         processors with AVX2 only. */
     int stepGroup (int group, int count, float* rows, int stride, int& moved) noexcept;
 
+    /** setTargetValue of the eight ramps of a group, each to its value in `targets`. Returns
+        the lanes counting down afterwards. For processors with AVX2 only. */
+    int aimGroup (int group, const float* targets) noexcept;
+
     /** The ramps whose target is at least `value`. */
     uint64_t targetsFrom (float value) const noexcept
     {

@@ -93,6 +93,38 @@ namespace
     }
 }
 
+QUILLET_WIDE_CONTROLS void EchoEngine::aimLevelsWide (const quillet::EngineParameters& snapshot, int count) noexcept
+{
+    // Each tap's level clamped to 0..1 (a level that is not finite counts as 0), and 0 from the count up.
+    const auto exponent = _mm256_set1_epi32 (0x7f800000);
+    const auto index = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+
+    for (int g = 0; g < 8; ++g)
+    {
+        const auto level = _mm256_loadu_ps (snapshot.tapLevels + 8 * g);
+        const auto finite = _mm256_cmpgt_epi32 (exponent, _mm256_and_si256 (_mm256_castps_si256 (level), exponent));
+        const auto below = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count - 8 * g), index);
+        // As jlimit orders its tests, so that a level of -0 stays -0.
+        auto clamped = _mm256_and_ps (level, _mm256_castsi256_ps (finite));
+        clamped = _mm256_blendv_ps (clamped, _mm256_setzero_ps(), _mm256_cmp_ps (clamped, _mm256_setzero_ps(), _CMP_LT_OQ));
+        clamped = _mm256_blendv_ps (clamped, _mm256_set1_ps (1.0f), _mm256_cmp_ps (_mm256_set1_ps (1.0f), clamped, _CMP_LT_OQ));
+        alignas (32) float targets[8];
+        _mm256_store_ps (targets, _mm256_and_ps (clamped, _mm256_castsi256_ps (below)));
+        movingLevels |= (uint64_t) (unsigned) tapLevelRamps.aimGroup (g, targets) << (8 * g);
+    }
+}
+
+QUILLET_WIDE_CONTROLS uint64_t EchoEngine::silentCaches() const noexcept
+{
+    uint64_t bits = 0;
+
+    for (int g = 0; g < 8; ++g)
+        bits |= (uint64_t) (unsigned) _mm256_movemask_ps (_mm256_cmp_ps (_mm256_load_ps (levelCache + 8 * g), _mm256_setzero_ps(), _CMP_EQ_OQ))
+                << (8 * g);
+
+    return bits;
+}
+
 void EchoEngine::stepScalarControls (const CallState& call, int from, int count) noexcept
 {
     auto& run = *blockRun;
@@ -312,7 +344,7 @@ void EchoEngine::controlBlockRun (const SubBlock* subBlocks, int& sub, int& done
             {
                 // What process() does at the start of a call; the on/off fade stays at 1.
                 delay.requestCapacity (getReach (snapshot, sampleRate), false);
-                beginCall (snapshot, call);
+                beginCall (snapshot, call, true);
 
                 // A call's first sample refreshes every processed tap: only they count as sounding.
                 const auto processedTaps = echo::tapsBelow (call.processed);
@@ -338,4 +370,6 @@ void EchoEngine::controlBlockRun (const SubBlock* subBlocks, int& sub, int& done
 }
 #else
 void EchoEngine::controlBlockRun (const SubBlock*, int&, int&, CallState&) noexcept {}
+void EchoEngine::aimLevelsWide (const quillet::EngineParameters&, int) noexcept {}
+uint64_t EchoEngine::silentCaches() const noexcept { return 0; }
 #endif
