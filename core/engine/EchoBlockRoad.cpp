@@ -373,7 +373,17 @@ void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
         run.inR[j] = right != nullptr ? echo::sanitise (right[j]) : run.inL[j];
         run.peaks[j] = juce::jmax (std::abs (run.inL[j]), std::abs (run.inR[j]));
         run.written[j] = frames;
-        echo::growLine (frames, silent, run.peaks[j], call.usable, run.silenceLimit[j]);
+
+        // The wide road works the silence bound out here, for the silent samples alone.
+        auto limit = run.silenceLimit[j];
+
+        if (wideSpans)
+            limit = run.peaks[j] == 0.0f && run.boundCount[j] > 0
+                        ? echo::silenceLimit (run.boundCount[j], run.timeFrames[j], run.tail[j], run.pendulum[j],
+                                              run.timeFrames[j] * run.tapCount[j] * 0.25f)
+                        : BlockRun::noSilenceLimit;
+
+        echo::growLine (frames, silent, run.peaks[j], call.usable, limit);
     }
 
     run.endWritten = frames;

@@ -26,6 +26,9 @@ struct EchoEngine::BlockRun
     alignas (16) float mix[capacity], tail[capacity], swing[capacity], ducking[capacity], pingPong[capacity], pendulum[capacity];
     alignas (16) float onOff[capacity], hold[capacity], toneCoefficient[capacity], levelNorm[capacity];
     alignas (16) int silenceLimit[capacity], written[capacity];
+    // The wide road's silence bound, worked out only when the input falls silent: the tap
+    // count each sample's bound is for, or 0 where none applies.
+    int boundCount[capacity];
     alignas (16) float inL[capacity], inR[capacity], peaks[capacity], wet[2 * capacity];
 
     alignas (16) float levels[maxTaps][capacity], sides[maxTaps][capacity];
@@ -47,6 +50,9 @@ struct EchoEngine::BlockRun
     };
 
     WidePlan plan;
+
+    // Controls whose ramps stood still for the whole run (the wide road tells as it steps them).
+    bool stillSwing = true, stillPingPong = true, stillTail = true, stillPendulum = true, stillCount = true;
 
     uint64_t varying = 0;    // taps with per-sample levels and sides
     uint64_t sounding = 0;   // taps that sound on some sample of the run

@@ -48,6 +48,7 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
     delay.prepare (getReach (snapshot, sampleRate), sampleRate * 1052.0);
 
     glideCoefficient = 1.0 - std::exp (-1.0 / (sampleRate * (double) 0.12f));
+    glideLimit = 4.0 / sampleRate;
 
     const auto controlLength = (int) std::floor (sampleRate * 0.02);
     timeCrossfade.reset (juce::jmax (1, (int) (sampleRate * 0.025)));

@@ -351,6 +351,7 @@ private:
     double sampleRate = 44100.0;
     double currentTime = 1.0, targetTime = 1.0, crossfadeTime = 1.0;
     double glideCoefficient = 0.0;
+    double glideLimit = 4.0 / 44100.0;   // the most a glide moves the time in a sample: 4 frames
     float lastTimeModulationBase = 0.0f;
     bool timeChangePending = false;
 

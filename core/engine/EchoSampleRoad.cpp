@@ -26,7 +26,7 @@ float EchoEngine::stepTime (const CallState& call) noexcept
             if (std::abs (targetTime - currentTime) * sampleRate <= 0.0001)
                 currentTime = targetTime;
             else
-                currentTime += juce::jlimit (-4.0 / sampleRate, 4.0 / sampleRate, (targetTime - currentTime) * glideCoefficient);
+                currentTime += juce::jlimit (-glideLimit, glideLimit, (targetTime - currentTime) * glideCoefficient);
         }
     }
 

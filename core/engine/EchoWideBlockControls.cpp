@@ -129,17 +129,45 @@ void EchoEngine::stepScalarControls (const CallState& call, int from, int count)
 {
     auto& run = *blockRun;
 
-    for (int k = from; k < from + count; ++k)
+    if (call.modulated && ! timeChangePending && ! timeCrossfade.isSmoothing())
     {
-        const auto x = stepTime (call);
-        run.crossfade[k] = x;
-        run.timeFrames[k] = juce::jmax (1.0f, (float) (sampleRate * currentTime));
-        run.newFrames[k] = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
-        run.crossfading = run.crossfading || x > 0.0f;
+        // A glide alone, as stepTime takes it, with the time in a register the while.
+        const auto target = targetTime, rate = sampleRate, limit = glideLimit, coefficient = glideCoefficient;
+        auto current = currentTime;
+
+        for (int k = from; k < from + count; ++k)
+        {
+            if (std::abs (target - current) * rate <= 0.0001)
+                current = target;
+            else
+                current += juce::jlimit (-limit, limit, (target - current) * coefficient);
+
+            run.crossfade[k] = 0.0f;
+            run.timeFrames[k] = juce::jmax (1.0f, (float) (rate * current));
+            run.newFrames[k] = 0.0f;
+        }
+
+        currentTime = current;
+    }
+    else
+    {
+        for (int k = from; k < from + count; ++k)
+        {
+            const auto x = stepTime (call);
+            run.crossfade[k] = x;
+            run.timeFrames[k] = juce::jmax (1.0f, (float) (sampleRate * currentTime));
+            run.newFrames[k] = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
+            run.crossfading = run.crossfading || x > 0.0f;
+        }
     }
 
     // The tap count's ramp: whether it still moves after each step decides the silence bound.
     const auto countStepsLeft = tapCountRamp.getStepsLeft();
+    run.stillCount = run.stillCount && countStepsLeft == 0;
+    run.stillSwing = run.stillSwing && ! swingRamp.isSmoothing();
+    run.stillPingPong = run.stillPingPong && ! pingPongRamp.isSmoothing();
+    run.stillTail = run.stillTail && ! tailRamp.isSmoothing();
+    run.stillPendulum = run.stillPendulum && ! pendulumRamp.isSmoothing();
     runRamp (tapCountRamp, run.tapCount + from, count);
     runRamp (toneRamp, run.toneCoefficient + from, count);   // the tone until the run's coefficients are worked out
     runRamp (mixRamp, run.mix + from, count);
@@ -155,10 +183,7 @@ void EchoEngine::stepScalarControls (const CallState& call, int from, int count)
     {
         const auto countMoves = countStepsLeft - (k - from + 1) > 0;
         run.mirrored = run.mirrored || (run.pendulum[k] > 0.0f && run.tail[k] > 0.0f);
-        run.silenceLimit[k] = run.crossfade[k] == 0.0f && ! countMoves
-                                  ? echo::silenceLimit (call.n, run.timeFrames[k], run.tail[k], run.pendulum[k],
-                                                        run.timeFrames[k] * run.tapCount[k] * 0.25f)
-                                  : BlockRun::noSilenceLimit;
+        run.boundCount[k] = run.crossfade[k] == 0.0f && ! countMoves ? call.n : 0;
     }
 }
 
@@ -166,13 +191,18 @@ void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, 
                                      bool first, BlockWindow& w) noexcept
 {
     auto& run = *blockRun;
+    const auto refreshing = first || call.levelRampsMoving;
+
+    // Nothing moves and the window holds no group yet: nothing to step or keep.
+    if (! refreshing && ! call.panChanged && ! panRampsMoving && w.levelGroups == 0 && w.sideGroups == 0)
+        return;
+
     const auto slot = from - window;
     auto* levelRows = run.windowLevels[slot];
     auto* sideRows = run.windowSides[slot];
     constexpr auto stride = maxTaps;
 
     // The levels: only while some ramp moves (or on a call's first sample) are the caches refreshed.
-    const auto refreshing = first || call.levelRampsMoving;
     int stepped = 0;
 
     if (refreshing)
@@ -243,9 +273,12 @@ void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, 
         stepFrom = until;
     };
 
-    for (int k = 0; k < count; ++k)
+    // Without a level that moves the sounding taps stand still: their aim needs a look on the first sample only.
+    const auto looks = stepped != 0 ? count : 1;
+
+    for (int k = 0; k < looks; ++k)
     {
-        if (refreshing)
+        if (refreshing && stepped != 0)
         {
             auto sounding = soundingTaps, nonZero = nonZeroLevels;
 
@@ -324,6 +357,10 @@ void EchoEngine::keepBlockWindow (int window, int count, const BlockWindow& w) n
 void EchoEngine::controlBlockRun (const SubBlock* subBlocks, int& sub, int& done, CallState& call) noexcept
 {
     auto& run = *blockRun;
+    run.stillSwing = run.stillPingPong = run.stillTail = run.stillPendulum = run.stillCount = true;
+    // The first sub-block of the run asks for the capacity its settings need.
+    float reachTime = -1.0f;
+    int reachTapCount = -1;
 
     for (int window = 0; window < run.length; window += 8)
     {
@@ -342,8 +379,15 @@ void EchoEngine::controlBlockRun (const SubBlock* subBlocks, int& sub, int& done
 
             if (first)
             {
-                // What process() does at the start of a call; the on/off fade stays at 1.
-                delay.requestCapacity (getReach (snapshot, sampleRate), false);
+                // What process() does at the start of a call; the on/off fade stays at 1. The
+                // request is the same while the echo time and the tap count stand still.
+                if (snapshot.time != reachTime || snapshot.tapCount != reachTapCount)
+                {
+                    reachTime = snapshot.time;
+                    reachTapCount = snapshot.tapCount;
+                    delay.requestCapacity (getReach (snapshot, sampleRate), false);
+                }
+
                 beginCall (snapshot, call, true);
 
                 // A call's first sample refreshes every processed tap: only they count as sounding.

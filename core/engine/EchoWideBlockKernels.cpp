@@ -138,10 +138,8 @@ void EchoEngine::planWideBlockRun() noexcept
     auto& run = *blockRun;
     auto& plan = run.plan;
     const auto length = run.length;
-    const auto still = [length] (const float* v) { return std::all_of (v, v + length, [v] (float x) { return x == v[0]; }); };
-
-    plan.fast = wideSpans && ! run.crossfading && still (run.swing) && still (run.pingPong) && still (run.tail) && still (run.pendulum);
-    plan.countStill = still (run.tapCount);
+    plan.fast = wideSpans && ! run.crossfading && run.stillSwing && run.stillPingPong && run.stillTail && run.stillPendulum;
+    plan.countStill = run.stillCount;
     plan.swing = run.swing[0];
     plan.pingPong = run.pingPong[0];
     plan.reflected = run.tail[0] * run.pendulum[0];
