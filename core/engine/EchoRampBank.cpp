@@ -12,7 +12,26 @@ __attribute__ ((target ("avx2"))) int EchoRampBank::stepGroup (int group, int co
     const auto step8 = _mm256_load_ps (step + 8 * group), target8 = _mm256_load_ps (target + 8 * group);
     auto count8 = _mm256_load_si256 (counts);
     auto value8 = _mm256_load_ps (value + 8 * group);
-    moved = _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (count8, zero)));
+    const auto moving8 = _mm256_cmpgt_epi32 (count8, zero);
+    moved = _mm256_movemask_ps (_mm256_castsi256_ps (moving8));
+
+    // No ramp of the group lands within the steps: each moving one just steps, the others stay.
+    const auto landing = _mm256_and_si256 (moving8, _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count + 1), count8));
+
+    if (_mm256_testz_si256 (landing, landing) != 0)
+    {
+        const auto moves = _mm256_castsi256_ps (moving8);
+
+        for (int k = 0; k < count; ++k)
+        {
+            value8 = _mm256_blendv_ps (value8, _mm256_add_ps (value8, step8), moves);
+            _mm256_storeu_ps (rows + k * stride, value8);
+        }
+
+        _mm256_store_si256 (counts, _mm256_add_epi32 (count8, _mm256_and_si256 (moving8, _mm256_set1_epi32 (-count))));
+        _mm256_store_ps (value + 8 * group, value8);
+        return moved;
+    }
 
     for (int k = 0; k < count; ++k)
     {
