@@ -305,6 +305,12 @@ void EchoEngine::keepRecentControls (int from, int count) noexcept
 
 void EchoEngine::normaliseBlockRun() noexcept
 {
+    if (wideSpans)
+    {
+        normaliseBlockRunWide();
+        return;
+    }
+
     // Per sample, the sum of the squared levels in tap order, as the sample-by-sample road
     // adds them; taps whose level is 0 there add +0, which changes no bit. Four samples at a time.
     auto& run = *blockRun;

@@ -270,6 +270,7 @@ private:
     void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
     void normaliseBlockRun() noexcept;
+    void normaliseBlockRunWide() noexcept;
     /** The inputs of a block run, their peaks and the frames readable at each of its samples. */
     void readBlockRunInputs (const CallState& call, int start) noexcept;
     /** The feedback and writes of a block run, one sample at a time as the line grows, or on

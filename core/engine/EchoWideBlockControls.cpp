@@ -273,28 +273,54 @@ void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, 
         stepFrom = until;
     };
 
-    // Without a level that moves the sounding taps stand still: their aim needs a look on the first sample only.
-    const auto looks = stepped != 0 ? count : 1;
+    // The sounding taps and those with a level at sample k of the piece.
+    auto setsAt = [&] (int k, uint64_t& sounding, uint64_t& nonZero)
+    {
+        sounding = soundingTaps;
+        nonZero = nonZeroLevels;
+
+        for (int g = 0; g < 8; ++g)
+        {
+            if ((stepped & (1 << g)) == 0)
+                continue;
+
+            int loud, some;
+            levelBits (levelRows + k * stride + 8 * g, loud, some);
+            sounding = (sounding & ~lanesOf (g)) | ((uint64_t) (unsigned) loud << (8 * g));
+            nonZero = (nonZero & ~lanesOf (g)) | ((uint64_t) (unsigned) some << (8 * g));
+        }
+
+        sounding &= processedTaps;
+        nonZero &= processedTaps;
+    };
+
+    // A level moves one way through a piece, so where its first and last samples agree on the
+    // sets, every sample between does too: one look serves the piece. Without a level that
+    // moves the sets stand still.
+    auto looks = 1;
+    uint64_t lastSounding = 0, lastNonZero = 0;
+
+    if (stepped != 0)
+    {
+        uint64_t firstSounding, firstNonZero;
+        setsAt (0, firstSounding, firstNonZero);
+        setsAt (count - 1, lastSounding, lastNonZero);
+
+        if (firstSounding != lastSounding || firstNonZero != lastNonZero)
+            looks = count;
+    }
 
     for (int k = 0; k < looks; ++k)
     {
-        if (refreshing && stepped != 0)
+        if (stepped != 0)
         {
-            auto sounding = soundingTaps, nonZero = nonZeroLevels;
+            uint64_t sounding = lastSounding, nonZero = lastNonZero;
 
-            for (int g = 0; g < 8; ++g)
-            {
-                if ((stepped & (1 << g)) == 0)
-                    continue;
+            if (looks > 1)
+                setsAt (k, sounding, nonZero);
 
-                int loud, some;
-                levelBits (levelRows + k * stride + 8 * g, loud, some);
-                sounding = (sounding & ~lanesOf (g)) | ((uint64_t) (unsigned) loud << (8 * g));
-                nonZero = (nonZero & ~lanesOf (g)) | ((uint64_t) (unsigned) some << (8 * g));
-            }
-
-            soundingTaps = sounding & processedTaps;
-            nonZeroLevels = nonZero & processedTaps;
+            soundingTaps = sounding;
+            nonZeroLevels = nonZero;
             run.levelled |= soundingTaps | nonZeroLevels;
             run.sounding |= soundingTaps;
         }

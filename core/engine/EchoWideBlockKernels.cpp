@@ -80,6 +80,37 @@ namespace
         return delay.getSlot (_mm_cvtsi128_si32 (first));
     }
 
+    /** The page a stream's last four reads lay in, which its next four most often lie in too. */
+    struct PageCache
+    {
+        const float* base = nullptr;
+        int start = 0;
+
+        /** As pageOf, trying the page of the last reads first. */
+        QUILLET_WIDE_BLOCK const float* find (const tamsel::DelayHistory<1>& delay, __m128i& at) noexcept
+        {
+            if (base != nullptr)
+            {
+                const auto within = _mm_sub_epi32 (at, _mm_set1_epi32 (start));
+                const auto inside = _mm_and_si128 (_mm_cmpgt_epi32 (within, _mm_set1_epi32 (1)),
+                                                   _mm_cmplt_epi32 (within, _mm_set1_epi32 (pageMask)));
+
+                if (_mm_movemask_ps (_mm_castsi128_ps (inside)) == 15)
+                {
+                    at = within;
+                    return base;
+                }
+            }
+
+            const auto first = _mm_cvtsi128_si32 (at) & ~pageMask;
+
+            if ((base = pageOf (delay, at)) != nullptr)
+                start = first;
+
+            return base;
+        }
+    };
+
     /** Positions of four samples' reads at distances d (all at least 2 frames): the frame read,
         counted from the stream's page, and the fraction. */
     QUILLET_WIDE_BLOCK inline void locate (__m128 d, __m128i positions, __m128i& at, __m128& fraction) noexcept
@@ -227,6 +258,7 @@ namespace
         auto bound = (varying ? largest (t.levels, run.length) : t.firstLevel) * run.loudestNorm;
         auto open = meter < bound;
         auto loudest = _mm256_setzero_ps();
+        PageCache tapPage, mirrorPageCache;
         int j = 0;
 
         for (; j + 4 <= run.length; j += 4)
@@ -240,8 +272,9 @@ namespace
 
             if constexpr (paged)
             {
-                // Four reads that straddle a page edge take the sample-by-sample road.
-                if (page == nullptr && (page = pageOf (t.delay, at)) == nullptr)
+                // The page of the last four reads most often holds the next four too; four
+                // reads that straddle a page edge take the sample-by-sample road.
+                if (page == nullptr && (page = tapPage.find (t.delay, at)) == nullptr)
                 {
                     leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
                     continue;
@@ -258,7 +291,7 @@ namespace
 
                 if constexpr (paged)
                 {
-                    if (mirrorPage == nullptr && (mirrorPage = pageOf (t.delay, at)) == nullptr)
+                    if (mirrorPage == nullptr && (mirrorPage = mirrorPageCache.find (t.delay, at)) == nullptr)
                     {
                         leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
                         continue;
@@ -272,13 +305,21 @@ namespace
 
             if constexpr (varying)
             {
-                const auto level = _mm_loadu_ps (t.levels + j);
-                level8 = spread (level);
-                const auto side8 = spread (_mm_loadu_ps (t.sides + j));
+                level8 = spread (_mm_loadu_ps (t.levels + j));
                 sounds = _mm256_cmp_ps (level8, _mm256_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ);
                 const auto level0 = _mm256_and_ps (level8, sounds);
-                direct = _mm256_mul_ps (level0, keep);
-                crossed = _mm256_mul_ps (_mm256_mul_ps (level0, pull), _mm256_blendv_ps (_mm256_sub_ps (one, side8), side8, rightLanes));
+
+                // Without ping-pong the level is the weight (times 1), and the side does not count.
+                if constexpr (sides == Sides::direct)
+                    direct = level0;
+                else if constexpr (sides == Sides::both)
+                    direct = _mm256_mul_ps (level0, keep);
+
+                if constexpr (sides != Sides::direct)
+                {
+                    const auto side8 = spread (_mm_loadu_ps (t.sides + j));
+                    crossed = _mm256_mul_ps (_mm256_mul_ps (level0, pull), _mm256_blendv_ps (_mm256_sub_ps (one, side8), side8, rightLanes));
+                }
             }
 
             auto* out = run.wet + 2 * j;
@@ -413,6 +454,34 @@ bool EchoEngine::runBlockTapFast (int tap, float& meter) noexcept
     blockRunTapSamples (tap, done, run.length - done, meter);
     return true;
 }
+QUILLET_WIDE_BLOCK void EchoEngine::normaliseBlockRunWide() noexcept
+{
+    // normaliseBlockRun eight samples at a time: each sample's sum in tap order.
+    auto& run = *blockRun;
+    const auto length = run.varying == 0 ? juce::jmin (run.length, 1) : run.length;
+
+    for (int j = 0; j < length; j += 8)
+    {
+        auto sum = _mm256_setzero_ps();
+
+        for (auto bits = run.levelled; bits != 0; bits &= bits - 1)
+        {
+            const auto i = __builtin_ctzll (bits);
+            const auto level = ((run.varying >> i) & 1) != 0 ? _mm256_loadu_ps (run.levels[i] + j) : _mm256_set1_ps (run.firstLevels[i]);
+            sum = _mm256_add_ps (sum, _mm256_mul_ps (level, level));
+        }
+
+        const auto norm = _mm256_div_ps (_mm256_set1_ps (1.0f), _mm256_max_ps (_mm256_sqrt_ps (sum), _mm256_set1_ps (1.0f)));
+        _mm256_storeu_ps (run.levelNorm + j, norm);
+    }
+
+    if (length < run.length)
+        std::fill (run.levelNorm + 1, run.levelNorm + run.length, run.levelNorm[0]);
+
+    levelNorm = run.levelNorm[run.length - 1];
+    run.loudestNorm = largest (run.levelNorm, run.length);
+}
+
 QUILLET_WIDE_BLOCK bool EchoEngine::feedBlockRunWide (float* fed) noexcept
 {
     auto& run = *blockRun;
@@ -521,6 +590,7 @@ void EchoEngine::feedSample (int j, float* fed) noexcept
     fed[2 * j + 1] = once.right * (1.0f - p) * T + twice.right * (T * T) * p;
 }
 #else
+void EchoEngine::normaliseBlockRunWide() noexcept {}
 bool EchoEngine::feedBlockRunWide (float*) noexcept { return false; }
 void EchoEngine::feedSample (int, float*) noexcept {}
 void EchoEngine::planWideBlockRun() noexcept { blockRun->plan.fast = false; }
