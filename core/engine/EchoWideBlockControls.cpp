@@ -9,6 +9,7 @@
 #include "engine/EchoDelayReads.h"
 
 #include <cstring>
+#include <type_traits>
 
 #if QUILLET_WIDE_KERNELS
 #include <immintrin.h>
@@ -17,13 +18,30 @@
 
 namespace
 {
+    /** `count` copies of a value from `out` on: a whole window of eight in one store. */
+    template <typename Value>
+    QUILLET_WIDE_CONTROLS void fillPiece (Value* out, Value value, int count) noexcept
+    {
+        if (count == 8)
+        {
+            if constexpr (std::is_same_v<Value, float>)
+                _mm256_storeu_ps (out, _mm256_set1_ps (value));
+            else
+                _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out), _mm256_set1_epi32 (value));
+
+            return;
+        }
+
+        std::fill (out, out + count, value);
+    }
+
     /** `count` values of a ramp, a step each, from `out` on; one standing still gives its value. */
     template <typename Ramp>
-    void runRamp (Ramp& ramp, float* out, int count) noexcept
+    QUILLET_WIDE_CONTROLS void runRamp (Ramp& ramp, float* out, int count) noexcept
     {
         if (! ramp.isSmoothing())
         {
-            std::fill (out, out + count, ramp.getCurrentValue());
+            fillPiece (out, ramp.getCurrentValue(), count);
             return;
         }
 
@@ -125,9 +143,10 @@ QUILLET_WIDE_CONTROLS uint64_t EchoEngine::silentCaches() const noexcept
     return bits;
 }
 
-void EchoEngine::stepScalarControls (const CallState& call, int from, int count) noexcept
+QUILLET_WIDE_CONTROLS void EchoEngine::stepScalarControls (const CallState& call, int from, int count) noexcept
 {
     auto& run = *blockRun;
+    auto crossfades = false;
 
     if (call.modulated && ! timeChangePending && ! timeCrossfade.isSmoothing())
     {
@@ -142,12 +161,12 @@ void EchoEngine::stepScalarControls (const CallState& call, int from, int count)
             else
                 current += juce::jlimit (-limit, limit, (target - current) * coefficient);
 
-            run.crossfade[k] = 0.0f;
             run.timeFrames[k] = juce::jmax (1.0f, (float) (rate * current));
-            run.newFrames[k] = 0.0f;
         }
 
         currentTime = current;
+        fillPiece (run.crossfade + from, 0.0f, count);
+        fillPiece (run.newFrames + from, 0.0f, count);
     }
     else
     {
@@ -157,7 +176,7 @@ void EchoEngine::stepScalarControls (const CallState& call, int from, int count)
             run.crossfade[k] = x;
             run.timeFrames[k] = juce::jmax (1.0f, (float) (sampleRate * currentTime));
             run.newFrames[k] = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
-            run.crossfading = run.crossfading || x > 0.0f;
+            crossfades = crossfades || x > 0.0f;
         }
     }
 
@@ -179,6 +198,16 @@ void EchoEngine::stepScalarControls (const CallState& call, int from, int count)
     runRamp (onOffRamp, run.onOff + from, count);
     runRamp (holdFade, run.hold + from, count);
 
+    run.crossfading = run.crossfading || crossfades;
+
+    if (countStepsLeft == 0 && ! crossfades && run.stillTail && run.stillPendulum)
+    {
+        // The usual piece: the tap count and the tail stand still and no crossfade runs.
+        run.mirrored = run.mirrored || (run.pendulum[from] > 0.0f && run.tail[from] > 0.0f);
+        fillPiece (run.boundCount + from, call.n, count);
+        return;
+    }
+
     for (int k = from; k < from + count; ++k)
     {
         const auto countMoves = countStepsLeft - (k - from + 1) > 0;
@@ -187,7 +216,7 @@ void EchoEngine::stepScalarControls (const CallState& call, int from, int count)
     }
 }
 
-void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, CallState& call, int window, int from, int count,
+QUILLET_WIDE_CONTROLS void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, CallState& call, int window, int from, int count,
                                      bool first, BlockWindow& w) noexcept
 {
     auto& run = *blockRun;
