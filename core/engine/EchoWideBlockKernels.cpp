@@ -192,13 +192,13 @@ namespace
     /** The weights of four samples of a tap: `direct` times the read plus `crossed` times the
         sum of its left and right, which is level * (read + g * (side weight * mid - read)). */
     template <Sides sides>
-    QUILLET_WIDE_BLOCK inline __m256 weigh (__m256 wet, __m256 read, __m256 direct, __m256 crossed) noexcept
+    QUILLET_WIDE_BLOCK inline __m256 weigh (__m256 wet, __m256 read, __m256 both, __m256 direct, __m256 crossed) noexcept
     {
         if constexpr (sides != Sides::crossed)
             wet = _mm256_fmadd_ps (direct, read, wet);
 
         if constexpr (sides != Sides::direct)
-            wet = _mm256_fmadd_ps (crossed, _mm256_add_ps (read, _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1))), wet);
+            wet = _mm256_fmadd_ps (crossed, both, wet);
 
         return wet;
     }
@@ -254,10 +254,11 @@ namespace
         auto crossed = _mm256_mul_ps (_mm256_set1_ps (t.firstLevel * g * 0.5f),
                                       _mm256_blendv_ps (_mm256_set1_ps (1.0f - t.firstSide), _mm256_set1_ps (t.firstSide), rightLanes));
 
-        // The meter: only while it may still rise, the largest level * norm of a loud sample.
-        auto bound = (varying ? largest (t.levels, run.length) : t.firstLevel) * run.loudestNorm;
-        auto open = meter < bound;
-        auto loudest = _mm256_setzero_ps();
+        // The meter, only while it may still rise: which samples are loud, here; the largest
+        // level * norm among them once the run is through.
+        const auto bound = (varying ? largest (t.levels, run.length) : t.firstLevel) * run.loudestNorm;
+        const auto open = meter < bound;
+        alignas (32) float loudness[2 * EchoEngine::BlockRun::capacity];
         PageCache tapPage, mirrorPageCache;
         int j = 0;
 
@@ -277,6 +278,7 @@ namespace
                 if (page == nullptr && (page = tapPage.find (t.delay, at)) == nullptr)
                 {
                     leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
+                    _mm256_store_ps (loudness + 2 * j, _mm256_setzero_ps());
                     continue;
                 }
             }
@@ -294,6 +296,7 @@ namespace
                     if (mirrorPage == nullptr && (mirrorPage = mirrorPageCache.find (t.delay, at)) == nullptr)
                     {
                         leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
+                        _mm256_store_ps (loudness + 2 * j, _mm256_setzero_ps());
                         continue;
                     }
                 }
@@ -322,42 +325,56 @@ namespace
                 }
             }
 
+            // Left and right of each sample added, twice the mid signal.
+            const auto both = _mm256_add_ps (read, _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1)));
             auto* out = run.wet + 2 * j;
-            _mm256_storeu_ps (out, weigh<sides> (_mm256_loadu_ps (out), read, direct, crossed));
+            _mm256_storeu_ps (out, weigh<sides> (_mm256_loadu_ps (out), read, both, direct, crossed));
 
             if (! open)
                 continue;
 
-            const auto magnitude = meterMid ? _mm256_and_ps (_mm256_mul_ps (_mm256_add_ps (read, _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1))),
-                                                                            _mm256_set1_ps (0.5f)), magnitudeBits)
-                                            : _mm256_and_ps (read, magnitudeBits);
-            auto loud = _mm256_cmp_ps (magnitude, _mm256_set1_ps (quillet::echo::meterFloor), _CMP_GT_OQ);
-            loud = _mm256_or_ps (loud, _mm256_permute_ps (loud, _MM_SHUFFLE (2, 3, 0, 1)));
+            // The mid signal above the floor is the sum above twice it (halving rounds nothing);
+            // else the louder side above it.
+            __m256 loud;
+
+            if (meterMid)
+            {
+                loud = _mm256_cmp_ps (_mm256_and_ps (both, magnitudeBits), _mm256_set1_ps (2.0f * quillet::echo::meterFloor), _CMP_GT_OQ);
+            }
+            else
+            {
+                loud = _mm256_cmp_ps (_mm256_and_ps (read, magnitudeBits), _mm256_set1_ps (quillet::echo::meterFloor), _CMP_GT_OQ);
+                loud = _mm256_or_ps (loud, _mm256_permute_ps (loud, _MM_SHUFFLE (2, 3, 0, 1)));
+            }
 
             if constexpr (varying)
                 loud = _mm256_and_ps (loud, sounds);
 
-            const auto norms = spread (_mm_loadu_ps (run.levelNorm + j));
-            const auto candidates = _mm256_mul_ps (varying ? level8 : _mm256_set1_ps (t.firstLevel), norms);
-            loudest = _mm256_max_ps (loudest, _mm256_and_ps (loud, candidates));
-
-            if ((j & 31) == 28)
-            {
-                alignas (32) float lanes[8];
-                _mm256_store_ps (lanes, loudest);
-
-                for (const auto lane : lanes)
-                    meter = juce::jmax (meter, lane);
-
-                open = meter < bound;
-            }
+            _mm256_store_ps (loudness + 2 * j, loud);
         }
 
-        alignas (32) float lanes[8];
-        _mm256_store_ps (lanes, loudest);
+        if (open)
+        {
+            auto loudest = _mm256_setzero_ps();
 
-        for (const auto lane : lanes)
-            meter = juce::jmax (meter, lane);
+            for (int k = 0; k < j; k += 4)
+            {
+                const auto loud = _mm256_load_ps (loudness + 2 * k);
+
+                if (_mm256_testz_ps (loud, loud) != 0)
+                    continue;
+
+                const auto norms = _mm_loadu_ps (run.levelNorm + k);
+                const auto candidates = spread (_mm_mul_ps (varying ? _mm_loadu_ps (t.levels + k) : _mm_set1_ps (t.firstLevel), norms));
+                loudest = _mm256_max_ps (loudest, _mm256_and_ps (loud, candidates));
+            }
+
+            alignas (32) float lanes[8];
+            _mm256_store_ps (lanes, loudest);
+
+            for (const auto lane : lanes)
+                meter = juce::jmax (meter, lane);
+        }
 
         return j;
     }
