@@ -1,0 +1,146 @@
+// The engine's bank of tap ramps against juce::SmoothedValue, which each of its ramps must
+// step exactly as: one ramp at a time, a group of eight aimed at once, and a group run
+// through several steps at once (landing on its target part way, or not).
+
+#include <gtest/gtest.h>
+
+#include "engine/EchoRampBank.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstring>
+
+namespace
+{
+using Reference = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+constexpr int rampSteps = 5;
+
+/** A bank and 64 SmoothedValues given the same history. */
+struct Banks
+{
+    EchoRampBank bank;
+    std::array<Reference, EchoRampBank::size> reference;
+
+    Banks()
+    {
+        bank.reset (rampSteps);
+
+        for (auto& r : reference)
+            r.reset (rampSteps);
+    }
+
+    void jump (int i, float value)
+    {
+        bank.setCurrentAndTargetValue (i, value);
+        reference[(size_t) i].setCurrentAndTargetValue (value);
+    }
+
+    void aim (int i, float value)
+    {
+        bank.setTargetValue (i, value);
+        reference[(size_t) i].setTargetValue (value);
+    }
+
+    bool sameBits (int i) const
+    {
+        const auto a = bank.getCurrentValue (i), b = reference[(size_t) i].getCurrentValue();
+        return std::memcmp (&a, &b, sizeof (float)) == 0 && bank.isSmoothing (i) == reference[(size_t) i].isSmoothing();
+    }
+};
+
+/** Group 1 (ramps 8..15) in every state a ramp can be in. */
+void prepareGroup (Banks& b)
+{
+    b.jump (8, 0.3f);                  // standing still
+    b.jump (9, -0.0f);                 // standing still at -0, which a step of +0 would turn into +0
+    b.jump (10, 0.0f);
+    b.aim (10, 1.0f);                  // moving, lands on step 5
+    b.jump (11, 0.9f);
+    b.aim (11, 0.1f);                  // moving down
+    b.jump (12, 0.2f);
+    b.aim (12, 0.7f);
+    b.reference[12].getNextValue();    // part way: lands after 4 more steps
+    b.bank.advance (uint64_t { 1 } << 12);
+    b.jump (13, 0.5f);
+    b.aim (13, 0.5f);                  // aimed where it stands: stays still
+    b.jump (14, 0.25f);
+    b.aim (14, 0.75f);
+    b.aim (14, 0.0f);                  // aimed again while moving: a new step from where it stands
+    b.jump (15, 0.123f);
+}
+} // namespace
+
+TEST (EchoRampBank, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSteps)
+{
+    for (const auto count : { 1, 3, 4, 5, 8 })
+    {
+        SCOPED_TRACE (count);
+        Banks b;
+        prepareGroup (b);
+
+        float rows[8][EchoRampBank::size] {};
+        int moved = 0;
+        const auto still = b.bank.stepGroup (1, count, rows[0] + 8, EchoRampBank::size, moved);
+
+        int wantMoved = 0, wantStill = 0;
+
+        for (int lane = 0; lane < 8; ++lane)
+            wantMoved |= b.reference[(size_t) (8 + lane)].isSmoothing() ? 1 << lane : 0;
+
+        for (int k = 0; k < count; ++k)
+        {
+            for (int lane = 0; lane < 8; ++lane)
+            {
+                auto& r = b.reference[(size_t) (8 + lane)];
+                const auto want = r.isSmoothing() ? r.getNextValue() : r.getCurrentValue();
+                EXPECT_EQ (std::memcmp (&rows[k][8 + lane], &want, sizeof (float)), 0) << "step " << k << ", ramp " << 8 + lane;
+            }
+        }
+
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            wantStill |= b.reference[(size_t) (8 + lane)].isSmoothing() ? 1 << lane : 0;
+            EXPECT_TRUE (b.sameBits (8 + lane)) << "ramp " << 8 + lane;
+        }
+
+        EXPECT_EQ (moved, wantMoved);
+        EXPECT_EQ (still, wantStill);
+    }
+}
+
+TEST (EchoRampBank, aGroupAimedAtOnceAimsEachRampAsSetTargetValue)
+{
+    Banks b;
+    prepareGroup (b);
+
+    // New aims for the group: some where they already point, some elsewhere, some at -0.
+    const float targets[8] { 0.3f, 0.0f, 1.0f, 0.6f, 0.7f, 0.5f, -0.0f, 0.9f };
+    const auto moving = b.bank.aimGroup (1, targets);
+
+    for (int lane = 0; lane < 8; ++lane)
+        b.reference[(size_t) (8 + lane)].setTargetValue (targets[lane]);
+
+    int wantMoving = 0;
+
+    for (int lane = 0; lane < 8; ++lane)
+        wantMoving |= b.reference[(size_t) (8 + lane)].isSmoothing() ? 1 << lane : 0;
+
+    EXPECT_EQ (moving, wantMoving);
+
+    // Stepped to the end, one ramp at a time, every value matches to the bit.
+    for (int k = 0; k < rampSteps + 2; ++k)
+    {
+        b.bank.advance (uint64_t { 255 } << 8);
+
+        for (int lane = 0; lane < 8; ++lane)
+        {
+            auto& r = b.reference[(size_t) (8 + lane)];
+
+            if (r.isSmoothing())
+                r.getNextValue();
+
+            EXPECT_TRUE (b.sameBits (8 + lane)) << "step " << k << ", ramp " << 8 + lane;
+        }
+    }
+}
