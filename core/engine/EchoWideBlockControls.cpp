@@ -117,9 +117,21 @@ QUILLET_WIDE_CONTROLS void EchoEngine::aimLevelsWide (const quillet::EngineParam
     const auto exponent = _mm256_set1_epi32 (0x7f800000);
     const auto index = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
 
+    const auto sameCount = count == appliedTapCount;
+
     for (int g = 0; g < 8; ++g)
     {
         const auto level = _mm256_loadu_ps (snapshot.tapLevels + 8 * g);
+
+        // A group whose inputs are the last call's, bit for bit, already points where they aim it.
+        if (sameCount)
+        {
+            const auto same = _mm256_cmpeq_epi32 (_mm256_castps_si256 (level), _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (appliedLevels + 8 * g)));
+
+            if (_mm256_movemask_epi8 (same) == -1)
+                continue;
+        }
+
         const auto finite = _mm256_cmpgt_epi32 (exponent, _mm256_and_si256 (_mm256_castps_si256 (level), exponent));
         const auto below = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (count - 8 * g), index);
         // As jlimit orders its tests, so that a level of -0 stays -0.
