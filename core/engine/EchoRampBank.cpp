@@ -1,6 +1,7 @@
 #include "engine/EchoRampBank.h"
 
 #include <algorithm>
+#include <climits>
 
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
 #include <immintrin.h>
@@ -20,12 +21,30 @@ __attribute__ ((target ("avx2"))) int EchoRampBank::stepGroup (int group, int co
 
     if (_mm256_testz_si256 (landing, landing) != 0)
     {
+        // A ramp standing still takes a step of +0, which changes no value but a -0: where
+        // none stands at -0 the steps need no blend.
         const auto moves = _mm256_castsi256_ps (moving8);
+        const auto negativeZero = _mm256_castps_si256 (_mm256_andnot_ps (moves, _mm256_cmp_ps (value8, _mm256_setzero_ps(), _CMP_EQ_OQ)));
+        const auto signs = _mm256_and_si256 (negativeZero, _mm256_castps_si256 (value8));
 
-        for (int k = 0; k < count; ++k)
+        if (_mm256_testz_si256 (signs, _mm256_set1_epi32 (INT_MIN)) != 0)
         {
-            value8 = _mm256_blendv_ps (value8, _mm256_add_ps (value8, step8), moves);
-            _mm256_storeu_ps (rows + k * stride, value8);
+            const auto stepping = _mm256_and_ps (step8, moves);
+
+            #pragma GCC unroll 8
+            for (int k = 0; k < count; ++k)
+            {
+                value8 = _mm256_add_ps (value8, stepping);
+                _mm256_storeu_ps (rows + k * stride, value8);
+            }
+        }
+        else
+        {
+            for (int k = 0; k < count; ++k)
+            {
+                value8 = _mm256_blendv_ps (value8, _mm256_add_ps (value8, step8), moves);
+                _mm256_storeu_ps (rows + k * stride, value8);
+            }
         }
 
         _mm256_store_si256 (counts, _mm256_add_epi32 (count8, _mm256_and_si256 (moving8, _mm256_set1_epi32 (-count))));

@@ -113,13 +113,13 @@ public:
         the lanes counting down afterwards. For processors with AVX2 only. */
     int aimGroup (int group, const float* targets) noexcept;
 
-    /** The ramps whose target is at least `value`. */
-    uint64_t targetsFrom (float value) const noexcept
+    /** The ramps whose target is at least `threshold`. */
+    uint64_t targetsFrom (float threshold) const noexcept
     {
         uint64_t bits = 0;
 
         for (int i = 0; i < size; ++i)
-            bits |= (uint64_t) (target[i] >= value) << i;
+            bits |= (uint64_t) (target[i] >= threshold) << i;
 
         return bits;
     }

@@ -49,11 +49,11 @@ struct Banks
     }
 };
 
-/** Group 1 (ramps 8..15) in every state a ramp can be in. */
-void prepareGroup (Banks& b)
+/** Group 1 (ramps 8..15) in every state a ramp can be in, with or without one standing at -0. */
+void prepareGroup (Banks& b, bool negativeZero = true)
 {
     b.jump (8, 0.3f);                  // standing still
-    b.jump (9, -0.0f);                 // standing still at -0, which a step of +0 would turn into +0
+    b.jump (9, negativeZero ? -0.0f : 0.0f);   // at -0, which a step of +0 would turn into +0
     b.jump (10, 0.0f);
     b.aim (10, 1.0f);                  // moving, lands on step 5
     b.jump (11, 0.9f);
@@ -73,11 +73,16 @@ void prepareGroup (Banks& b)
 
 TEST (EchoRampBank, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSteps)
 {
-    for (const auto count : { 1, 3, 4, 5, 8 })
+    // Fewer steps than any moving ramp has left take the shortcut; more land some on their targets.
+    struct Case { int count; bool negativeZero; };
+    const Case cases[] { { 1, true }, { 3, true }, { 4, true }, { 5, true }, { 8, true }, { 1, false }, { 3, false }, { 8, false } };
+
+    for (const auto [count, negativeZero] : cases)
     {
         SCOPED_TRACE (count);
+        SCOPED_TRACE (negativeZero ? "a ramp at -0" : "no ramp at -0");
         Banks b;
-        prepareGroup (b);
+        prepareGroup (b, negativeZero);
 
         float rows[8][EchoRampBank::size] {};
         int moved = 0;
