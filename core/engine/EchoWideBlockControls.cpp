@@ -54,15 +54,19 @@ namespace
         ramp = local;
     }
 
-    /** The groups of eight taps that hold a tap of `taps`, a bit per group. */
-    int groupsOf (uint64_t taps) noexcept
+    /** The groups of eight taps that hold a tap of `taps`, a bit per group: its bytes that are not 0. */
+    inline int groupsOf (uint64_t taps) noexcept
     {
-        int groups = 0;
+        const auto bytes = _mm_cvtsi64_si128 ((long long) taps);
+        return ~_mm_movemask_epi8 (_mm_cmpeq_epi8 (bytes, _mm_setzero_si128())) & 255;
+    }
 
-        for (int g = 0; g < 8; ++g)
-            groups |= ((taps >> (8 * g)) & 255) != 0 ? 1 << g : 0;
-
-        return groups;
+    /** The lowest group among `groups`, taken off them. */
+    inline int nextGroup (int& groups) noexcept
+    {
+        const auto g = __builtin_ctz ((unsigned) groups);
+        groups &= groups - 1;
+        return g;
     }
 
     uint64_t lanesOf (int group) noexcept { return (uint64_t) 255 << (8 * group); }
@@ -94,7 +98,7 @@ namespace
     }
 
     /** Eight values into `count` rows of a window, `stride` floats apart. */
-    QUILLET_WIDE_CONTROLS void repeatRow (const float* values, float* rows, int count, int stride) noexcept
+    QUILLET_WIDE_CONTROLS inline void repeatRow (const float* values, float* rows, int count, int stride) noexcept
     {
         const auto v = _mm256_loadu_ps (values);
 
@@ -103,7 +107,7 @@ namespace
     }
 
     /** The taps of a group above the silent level, and those whose level is not 0. */
-    QUILLET_WIDE_CONTROLS void levelBits (const float* levels, int& sounding, int& nonZero) noexcept
+    QUILLET_WIDE_CONTROLS inline void levelBits (const float* levels, int& sounding, int& nonZero) noexcept
     {
         const auto v = _mm256_loadu_ps (levels);
         sounding = _mm256_movemask_ps (_mm256_cmp_ps (v, _mm256_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ));
@@ -251,10 +255,9 @@ QUILLET_WIDE_CONTROLS void EchoEngine::stepLevelsAndSides (const quillet::Engine
         stepped = groupsOf (movingLevels);
         uint64_t still = 0;
 
-        for (int g = 0; g < 8; ++g)
+        for (auto groups = stepped; groups != 0;)
         {
-            if ((stepped & (1 << g)) == 0)
-                continue;
+            const auto g = nextGroup (groups);
 
             // A group the window takes up now held its cached levels on the samples before.
             if ((w.levelGroups & (1 << g)) == 0)
@@ -270,9 +273,11 @@ QUILLET_WIDE_CONTROLS void EchoEngine::stepLevelsAndSides (const quillet::Engine
         w.levelGroups |= stepped;
     }
 
-    for (int g = 0; g < 8; ++g)
-        if ((w.levelGroups & ~stepped & (1 << g)) != 0)
-            repeatRow (levelCache + 8 * g, levelRows + 8 * g, count, stride);
+    for (auto groups = w.levelGroups & ~stepped; groups != 0;)
+    {
+        const auto g = nextGroup (groups);
+        repeatRow (levelCache + 8 * g, levelRows + 8 * g, count, stride);
+    }
 
     // Sample by sample: the sounding taps, a new aim for the sides where they change, then the sides' steps.
     const auto processedTaps = echo::tapsBelow (call.processed);
@@ -286,22 +291,23 @@ QUILLET_WIDE_CONTROLS void EchoEngine::stepLevelsAndSides (const quillet::Engine
         const auto groups = panRampsMoving ? groupsOf (movingPans) : 0;
         uint64_t still = 0;
 
-        for (int g = 0; g < 8; ++g)
+        for (auto moving = groups; moving != 0;)
         {
-            if ((groups & (1 << g)) != 0)
-            {
-                if ((w.sideGroups & (1 << g)) == 0)
-                    repeatRow (panSideRamps.getCurrentValues() + 8 * g, run.windowSides[0] + 8 * g, slot + stepFrom, stride);
+            const auto g = nextGroup (moving);
 
-                int moved;
-                still |= (uint64_t) (unsigned) panSideRamps.stepGroup (g, until - stepFrom, sideRows + stepFrom * stride + 8 * g, stride, moved)
-                         << (8 * g);
-                w.moved |= (uint64_t) (unsigned) moved << (8 * g);
-            }
-            else if ((w.sideGroups & (1 << g)) != 0)
-            {
-                repeatRow (panSideRamps.getCurrentValues() + 8 * g, sideRows + stepFrom * stride + 8 * g, until - stepFrom, stride);
-            }
+            if ((w.sideGroups & (1 << g)) == 0)
+                repeatRow (panSideRamps.getCurrentValues() + 8 * g, run.windowSides[0] + 8 * g, slot + stepFrom, stride);
+
+            int moved;
+            still |= (uint64_t) (unsigned) panSideRamps.stepGroup (g, until - stepFrom, sideRows + stepFrom * stride + 8 * g, stride, moved)
+                     << (8 * g);
+            w.moved |= (uint64_t) (unsigned) moved << (8 * g);
+        }
+
+        for (auto standing = w.sideGroups & ~groups; standing != 0;)
+        {
+            const auto g = nextGroup (standing);
+            repeatRow (panSideRamps.getCurrentValues() + 8 * g, sideRows + stepFrom * stride + 8 * g, until - stepFrom, stride);
         }
 
         if (panRampsMoving)
@@ -320,11 +326,9 @@ QUILLET_WIDE_CONTROLS void EchoEngine::stepLevelsAndSides (const quillet::Engine
         sounding = soundingTaps;
         nonZero = nonZeroLevels;
 
-        for (int g = 0; g < 8; ++g)
+        for (auto groups = stepped; groups != 0;)
         {
-            if ((stepped & (1 << g)) == 0)
-                continue;
-
+            const auto g = nextGroup (groups);
             int loud, some;
             levelBits (levelRows + k * stride + 8 * g, loud, some);
             sounding = (sounding & ~lanesOf (g)) | ((uint64_t) (unsigned) loud << (8 * g));
@@ -383,7 +387,7 @@ QUILLET_WIDE_CONTROLS void EchoEngine::stepLevelsAndSides (const quillet::Engine
     stepSides (count);
 }
 
-void EchoEngine::keepBlockWindow (int window, int count, const BlockWindow& w) noexcept
+QUILLET_WIDE_CONTROLS void EchoEngine::keepBlockWindow (int window, int count, const BlockWindow& w) noexcept
 {
     // Taps that moved become varying: their rows up to the window hold what they started the run with.
     auto& run = *blockRun;
@@ -398,26 +402,22 @@ void EchoEngine::keepBlockWindow (int window, int count, const BlockWindow& w) n
 
     run.varying |= newly;
 
-    for (int g = 0; g < 8; ++g)
+    for (auto groups = groupsOf (run.varying); groups != 0;)
     {
+        const auto g = nextGroup (groups);
         const auto taps = (run.varying >> (8 * g)) & 255;
-
-        if (taps == 0)
-            continue;
 
         if ((w.levelGroups & (1 << g)) != 0)
             transposeWindow (run.windowLevels, 8 * g, run.levels, window);
         else
             for (auto left = taps; left != 0; left &= left - 1)
-                std::fill (run.levels[8 * g + __builtin_ctzll (left)] + window, run.levels[8 * g + __builtin_ctzll (left)] + window + count,
-                           levelCache[8 * g + __builtin_ctzll (left)]);
+                fillPiece (run.levels[8 * g + __builtin_ctzll (left)] + window, levelCache[8 * g + __builtin_ctzll (left)], count);
 
         if ((w.sideGroups & (1 << g)) != 0)
             transposeWindow (run.windowSides, 8 * g, run.sides, window);
         else
             for (auto left = taps; left != 0; left &= left - 1)
-                std::fill (run.sides[8 * g + __builtin_ctzll (left)] + window, run.sides[8 * g + __builtin_ctzll (left)] + window + count,
-                           panSideRamps.getCurrentValue (8 * g + __builtin_ctzll (left)));
+                fillPiece (run.sides[8 * g + __builtin_ctzll (left)] + window, panSideRamps.getCurrentValue (8 * g + __builtin_ctzll (left)), count);
     }
 }
 
