@@ -290,7 +290,9 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
                     continue;
 
                 const auto at = ringAt (firstPosition + j - positions[r].whole);
-                span = juce::jmin (span, spanInPage (at, positions[r].fraction));
+                // The wide kernels read a crossfade's whole-frame reads as filters too: their
+                // neighbours must lie in the page as well.
+                span = juce::jmin (span, spanInPage (at, wide && crossfading ? 1.0f : positions[r].fraction));
                 tap.reads[r] = delay.getFrame (at);
                 tap.fractions[r] = positions[r].fraction;
             }
