@@ -5,6 +5,7 @@
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
+#include "engine/EchoWideBlockTap.h"
 #include "engine/EchoWideSpans.h"
 
 EchoEngine::EchoEngine() = default;
@@ -69,6 +70,7 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
     wideKernels = wideKernelsAllowed && __builtin_cpu_supports ("avx") != 0;
    #endif
     wideSpans = wideKernelsAllowed && echo::wide::isAvailable();
+    widestKernels = wideSpans && widestKernelsAllowed && echo::wide::hasWidestKernels();
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
     duckRelease = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.2)));

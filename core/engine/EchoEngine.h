@@ -220,6 +220,13 @@ public:
     /** Whether prepare() chose the four-samples-per-register kernels. */
     bool usesWideKernels() const noexcept { return wideKernels; }
 
+    /** Tests only, before prepare(): false keeps the block road's taps on their four-samples-per-
+        register kernels even on processors that have AVX-512. */
+    void setWidestKernels (bool shouldUse) noexcept { widestKernelsAllowed = shouldUse; }
+
+    /** Whether prepare() chose the eight-samples-per-register tap kernels. */
+    bool usesWidestKernels() const noexcept { return widestKernels; }
+
     /** The per-sample controls and buffers of a block run; the engine's own (EchoBlockRun.h). */
     struct BlockRun;
 
@@ -303,6 +310,8 @@ private:
     void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
     bool wideKernels = false;   // the processor has AVX: set by prepare()
     bool wideSpans = false;     // the processor has AVX2 and FMA: set by prepare()
+    bool widestKernels = false; // the processor has AVX-512 as well: set by prepare()
+    bool widestKernelsAllowed = true;
     bool wideKernelsAllowed = true;
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;

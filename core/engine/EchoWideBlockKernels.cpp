@@ -7,6 +7,7 @@
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
+#include "engine/EchoWideBlockTap.h"
 
 #if QUILLET_WIDE_KERNELS
 #include <immintrin.h>
@@ -15,6 +16,7 @@
 
 namespace
 {
+    using namespace quillet::echo::wide;
     constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
     constexpr auto pageShift = tamsel::DelayHistory<1>::pageShift;
 
@@ -23,15 +25,6 @@ namespace
     {
         return _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (v), _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3));
     }
-
-    /** A read stream of a tap over the run: the page all its frames lie in, its distance per
-        sample as factor * frames (+ quarter * frames * count for a mirror). */
-    struct MovingStream
-    {
-        const float* page = nullptr;   // frame 0 of the page, or null when the reads cross pages
-        int position = 0;              // the run's first write position, counted from that page
-        bool readable = false;         // false: every read of the run is silence
-    };
 
     /** Catmull-Rom of four samples at their own fractions, as a four-point filter. */
     QUILLET_WIDE_BLOCK inline __m256 interpolate (const float* page, __m128i at, __m128 fraction) noexcept
@@ -187,7 +180,6 @@ void EchoEngine::planWideBlockRun() noexcept
 
 namespace
 {
-    enum class Sides { direct, crossed, both };
 
     /** The weights of four samples of a tap: `direct` times the read plus `crossed` times the
         sum of its left and right, which is level * (read + g * (side weight * mid - read)). */
@@ -202,17 +194,6 @@ namespace
 
         return wet;
     }
-
-    struct TapRun
-    {
-        const tamsel::DelayHistory<1>& delay;
-        EchoEngine::BlockRun& run;
-        MovingStream tap, mirror;
-        float offset, mirrorFactor, count;
-        const float* levels;   // per sample, or null: firstLevel throughout
-        const float* sides;
-        float firstLevel, firstSide;
-    };
 
     /** The largest of `count` values. */
     QUILLET_WIDE_BLOCK inline float largest (const float* values, int count) noexcept
@@ -379,28 +360,14 @@ namespace
         return j;
     }
 
-    template <bool mirrored, bool varying, bool paged>
-    QUILLET_WIDE_BLOCK int runTapWithSides (const TapRun& t, float& meter, uint64_t* leftOut) noexcept
+    template <Sides sides, bool mirrored, bool varying, bool paged>
+    struct FourSamples
     {
-        const auto g = t.run.plan.pingPong;
-
-        if (g == 0.0f)
-            return runTapChunks<Sides::direct, mirrored, varying, paged> (t, meter, leftOut);
-
-        if (g == 1.0f)
-            return runTapChunks<Sides::crossed, mirrored, varying, paged> (t, meter, leftOut);
-
-        return runTapChunks<Sides::both, mirrored, varying, paged> (t, meter, leftOut);
-    }
-
-    template <bool mirrored, bool varying>
-    QUILLET_WIDE_BLOCK int runTapPaged (const TapRun& t, float& meter, uint64_t* leftOut) noexcept
-    {
-        if (t.tap.page == nullptr || (mirrored && t.mirror.readable && t.mirror.page == nullptr))
-            return runTapWithSides<mirrored, varying, true> (t, meter, leftOut);
-
-        return runTapWithSides<mirrored, varying, false> (t, meter, leftOut);
-    }
+        static int run (const TapRun& t, float& meter, uint64_t* leftOut) noexcept
+        {
+            return runTapChunks<sides, mirrored, varying, paged> (t, meter, leftOut);
+        }
+    };
 }
 
 bool EchoEngine::runBlockTapFast (int tap, float& meter) noexcept
@@ -450,12 +417,9 @@ bool EchoEngine::runBlockTapFast (int tap, float& meter) noexcept
     t.firstSide = run.firstSides[tap];
 
     uint64_t leftOut[BlockRun::capacity / 64] {};
-    int done;
 
-    if (mirrored)
-        done = varying ? runTapPaged<true, true> (t, meter, leftOut) : runTapPaged<true, false> (t, meter, leftOut);
-    else
-        done = varying ? runTapPaged<false, true> (t, meter, leftOut) : runTapPaged<false, false> (t, meter, leftOut);
+    const auto done = widestKernels ? runTapWidest (t, meter, leftOut, mirrored, varying)
+                                    : TapDispatch<FourSamples>::run (t, meter, leftOut, mirrored, varying);
 
     // The samples left out: where reads straddle a page edge, and the run's last few.
     for (int k = 0; k < BlockRun::capacity / 64; ++k)

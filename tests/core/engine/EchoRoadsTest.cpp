@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EchoEngine.h"
+#include "engine/EchoWideBlockTap.h"
 #include "support/RoadComparison.h"
 
 #include <functional>
@@ -69,16 +70,17 @@ struct Rendered
     stretch where the snapshot may change (split into calls of at most the block size), or
     the block handed over whole with the snapshot of each of its stretches, on the kernels
     the processor chooses or on the two-samples-per-register ones that serve without AVX. */
-enum class Road { sampleBySample, callPerStretch, wholeBlock, wholeBlockNarrow };
+enum class Road { sampleBySample, callPerStretch, wholeBlock, wholeBlockFourWide, wholeBlockNarrow };
 
 const char* roadName (Road road)
 {
     switch (road)
     {
-        case Road::sampleBySample:   return "sample by sample";
-        case Road::callPerStretch:   return "a call per stretch";
-        case Road::wholeBlock:       return "whole blocks";
-        case Road::wholeBlockNarrow: return "whole blocks, kernels without AVX";
+        case Road::sampleBySample:     return "sample by sample";
+        case Road::callPerStretch:     return "a call per stretch";
+        case Road::wholeBlock:         return "whole blocks";
+        case Road::wholeBlockFourWide: return "whole blocks, taps four samples to a register";
+        case Road::wholeBlockNarrow:   return "whole blocks, kernels without AVX";
     }
 
     return "";
@@ -93,6 +95,7 @@ Rendered render (const Scenario& s, int blockSize, Road road)
     EchoEngine engine;
     engine.setStagedRuns (fast);
     engine.setWideKernels (road != Road::wholeBlockNarrow);
+    engine.setWidestKernels (road != Road::wholeBlockFourWide);
     auto p = baseSnapshot (s);
     engine.prepare (rate, p);
 
@@ -230,8 +233,12 @@ TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
         SCOPED_TRACE (s.name);
         const auto reference = render (s, 1, Road::sampleBySample);
 
-        for (const auto road : { Road::callPerStretch, Road::wholeBlock, Road::wholeBlockNarrow })
+        for (const auto road : { Road::callPerStretch, Road::wholeBlock, Road::wholeBlockFourWide, Road::wholeBlockNarrow })
         {
+            // On a processor without AVX-512 the first two whole-block roads are the same.
+            if (road == Road::wholeBlockFourWide && ! quillet::echo::wide::hasWidestKernels())
+                continue;
+
             SCOPED_TRACE (roadName (road));
 
             for (const auto block : { 1, 7, 64, 512, 4096 })
