@@ -2,6 +2,68 @@
 
 #include "lfo/LfoStepTables.h"
 
+#include <cstring>
+
+namespace
+{
+    constexpr std::uint64_t mantissaBits = (std::uint64_t { 1 } << 52) - 1;
+
+    /** How many samples of phase += increment leave the phase inside its binade, and by how
+        much each one raises its bit pattern; 0 samples when the next one must be taken as written.
+
+        Within a binade [2^e, 2^(e+1)) every double is a whole number k of the binade's ulp, and
+        phase + increment is k + d ulps rounded to a whole number: k + floor (d), or one more
+        when the fraction of d is above one half. Each sample so adds the same whole number to
+        k, whose low 52 bits are the phase's mantissa, until k would leave the binade. A fraction
+        of exactly one half rounds to the even neighbour: from an even k that is the same step
+        every time too, from an odd k it is not, and that sample is taken as written.
+    */
+    int samplesWithinBinade (double phase, double increment, int wanted, std::uint64_t& bits, std::uint64_t& step) noexcept
+    {
+        // Only phases inside 0..1 (the wrap lies at the top of the last binade) and positive increments.
+        if (! (phase > 0.0 && phase < 1.0 && increment > 0.0))
+            return 0;
+
+        std::memcpy (&bits, &phase, sizeof (bits));
+        const auto biasedExponent = (int) (bits >> 52);
+
+        if (biasedExponent < 53)
+            return 0;
+
+        // The increment in ulps of the binade: a power-of-two scaling, so exact.
+        const auto ulpsScale = (std::uint64_t) (2098 - biasedExponent) << 52;
+        double scale;
+        std::memcpy (&scale, &ulpsScale, sizeof (scale));
+        const auto ulps = increment * scale;
+
+        if (! (ulps < 4503599627370496.0))   // 2^52: one sample leaves the binade anyway
+            return 0;
+
+        const auto whole = (std::uint64_t) ulps;
+        const auto fraction = ulps - (double) whole;
+        const auto mantissa = bits & mantissaBits;
+
+        if (fraction == 0.5)
+        {
+            if ((mantissa & 1) != 0)
+                return 0;
+
+            step = whole + (whole & 1);
+        }
+        else
+        {
+            step = whole + (fraction > 0.5 ? 1 : 0);
+        }
+
+        // Too small an increment to move the phase at all: it stays put for good.
+        if (step == 0)
+            return wanted;
+
+        const auto room = (mantissaBits - mantissa) / step;
+        return (int) juce::jmin ((std::uint64_t) wanted, room);
+    }
+}
+
 void LfoRuntime::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
@@ -95,25 +157,30 @@ void LfoRuntime::advance (int numSamples) noexcept
     {
         value += valueStep;
         output += outputStep;
-        phase += increment;
-
-        if (phase >= 1.0)
-        {
-            phase -= 1.0;
-
-            if (stepsMode)
-                randomizeSteps();
-        }
-
-        --samplesLeft;
     }
+
+    advancePhase (numSamples);
 }
 
 void LfoRuntime::advancePhase (int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    samplesLeft -= numSamples;
+
+    while (numSamples > 0)
     {
+        std::uint64_t bits = 0, step = 0;
+
+        if (const auto run = samplesWithinBinade (phase, increment, numSamples, bits, step); run > 0)
+        {
+            bits += step * (std::uint64_t) run;
+            std::memcpy (&phase, &bits, sizeof (phase));
+            numSamples -= run;
+            continue;
+        }
+
+        // Into the next binade, a tie from an odd pattern, or a wrap: one sample as written.
         phase += increment;
+        --numSamples;
 
         if (phase >= 1.0)
         {
@@ -123,6 +190,4 @@ void LfoRuntime::advancePhase (int numSamples) noexcept
                 randomizeSteps();
         }
     }
-
-    samplesLeft -= numSamples;
 }

@@ -153,56 +153,38 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
 void QuilletProcessor::advanceIdleLfos (int numSamples, const double* rates, const float* amounts, const bool* stepsModes) noexcept
 {
     constexpr auto segment = LfoRuntime::segmentLength;
-    int pos[numLfos], hidden[numLfos];
 
     for (int k = 0; k < numLfos; ++k)
     {
         auto& lfo = lfoRuntimes[k];
-        pos[k] = 0;
+        auto pos = 0;
 
         // The values of the segment already in play are what the displays show should it
         // last to the end of the block.
         if (lfo.samplesLeft > 0)
         {
-            pos[k] = juce::jmin (numSamples, lfo.samplesLeft);
-            lfo.advance (pos[k]);
+            pos = juce::jmin (numSamples, lfo.samplesLeft);
+            lfo.advance (pos);
         }
 
         // Whole segments that end before the last one of the block starts: nobody reads
         // their values, and each would start exactly as the first, so one start covers them.
-        const auto left = numSamples - pos[k];
-        hidden[k] = left > segment ? (left - 1) / segment * segment : 0;
+        const auto left = numSamples - pos;
+        const auto hidden = left > segment ? (left - 1) / segment * segment : 0;
 
-        if (hidden[k] > 0)
+        if (hidden > 0)
+        {
             lfo.startSilentSegment (audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k]);
-    }
-
-    // The LFOs share one grid, so their phases normally move on side by side.
-    if (hidden[0] == hidden[1] && hidden[1] == hidden[2])
-    {
-        static_assert (numLfos == 3);
-        LfoRuntime::advancePhasesTogether<numLfos> (lfoRuntimes, hidden[0]);
-    }
-    else
-    {
-        for (int k = 0; k < numLfos; ++k)
-            lfoRuntimes[k].advancePhase (hidden[k]);
-    }
-
-    for (int k = 0; k < numLfos; ++k)
-    {
-        auto& lfo = lfoRuntimes[k];
-
-        if (hidden[k] > 0)
+            lfo.advancePhase (hidden);
             lfo.samplesLeft = 0;
+            pos += hidden;
+        }
 
-        const auto start = pos[k] + hidden[k];
-
-        if (start < numSamples)
+        if (pos < numSamples)
         {
             lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
             lastValue[k] = lfo.value;
-            lfo.advance (numSamples - start);
+            lfo.advance (numSamples - pos);
         }
     }
 }
