@@ -27,8 +27,9 @@ public:
     float getValueForText (const juce::String& text) const override;
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
-    /** True while the stored value is at least 0.5. Any thread; lock-free. */
-    bool isOn() const noexcept { return getValue() >= 0.5f; }
+    /** True while the stored value is at least 0.5. Any thread; lock-free, and no virtual
+        call, as the block routine reads every switch each block. */
+    bool isOn() const noexcept { return value.load (std::memory_order_relaxed) >= 0.5f; }
 
     const juce::String& getOffLabel() const noexcept { return offLabel; }
     const juce::String& getOnLabel() const noexcept { return onLabel; }
