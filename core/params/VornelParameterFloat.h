@@ -38,6 +38,9 @@ public:
     /** The current plain value (in the range's units). Any thread; lock-free. */
     float getPlainValue() const noexcept { return value.load (std::memory_order_relaxed).plain; }
 
+    /** The plain value a normalised value (clamped to 0..1) stands for, snapped to the range. Any thread. */
+    float plainFromNormalised (float normalised) const;
+
     /** Makes the current value the default; used once at the end of construction. */
     void makeCurrentValueDefault() noexcept { defaultValue = getPlainValue(); }
 
@@ -49,7 +52,6 @@ private:
         float plain = 0.0f, normalised = 0.0f;
     };
 
-    float plainFromNormalised (float normalised) const;
     Value makeValue (float plain) const;
 
     juce::NormalisableRange<float> range;

@@ -3,6 +3,7 @@
 #include "engine/EchoEngine.h"
 #include "lfo/LfoBlock.h"
 #include "lfo/LfoRuntime.h"
+#include "lfo/ModulationPlan.h"
 #include "notifications/PluginNotifications.h"
 #include "params/VornelParameterBool.h"
 #include "params/VornelParameterChoice.h"
@@ -199,6 +200,9 @@ private:
         engine reset and plain stores, so a block waits as little as it can. Any non-audio
         thread, under the restore lock; allocates nothing of its own. */
     void applyState (const PreparedState& state);
+
+    /** The parameters the echo time and tail offsets start from. Any thread. */
+    ModulationPlan::Sources getModulationSources() const noexcept;
 
     void readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept;
     /** Audio thread: moves the three LFOs on through a block in which nothing modulates. */

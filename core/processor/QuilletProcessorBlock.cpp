@@ -92,6 +92,9 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
 
     if (modulating)
     {
+        ModulationPlan plan;
+        plan.prepare (base, maxTaps, amounts, destinations, getModulationSources());
+
         // The LFOs run on a grid of 8-sample segments that carries on across host blocks, so
         // a sub-block ends at a segment boundary or at the end of the block, whatever the
         // host's block size; the modulation is constant within a sub-block. The engine gets
@@ -120,7 +123,7 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
                 }
 
                 subBlocks[count].length = len;
-                subBlocks[count].snapshot = applyModulation (base, maxTaps, outputs, lastValue, amounts, destinations);
+                plan.apply (subBlocks[count].snapshot, outputs, lastValue);
                 ++count;
 
                 for (auto& lfo : lfoRuntimes)
