@@ -168,17 +168,21 @@ void LfoRuntime::advancePhase (int numSamples) noexcept
 
     while (numSamples > 0)
     {
-        std::uint64_t bits = 0, step = 0;
-
-        if (const auto run = samplesWithinBinade (phase, increment, numSamples, bits, step); run > 0)
+        // A segment's few samples are quickest taken as written; longer runs go a binade at a time.
+        if (numSamples > segmentLength)
         {
-            bits += step * (std::uint64_t) run;
-            std::memcpy (&phase, &bits, sizeof (phase));
-            numSamples -= run;
-            continue;
+            std::uint64_t bits = 0, step = 0;
+
+            if (const auto run = samplesWithinBinade (phase, increment, numSamples, bits, step); run > 0)
+            {
+                bits += step * (std::uint64_t) run;
+                std::memcpy (&phase, &bits, sizeof (phase));
+                numSamples -= run;
+                continue;
+            }
         }
 
-        // Into the next binade, a tie from an odd pattern, or a wrap: one sample as written.
+        // Into the next binade, a tie from an odd pattern, a wrap, or a short run: one sample as written.
         phase += increment;
         --numSamples;
 
