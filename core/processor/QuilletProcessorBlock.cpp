@@ -6,6 +6,8 @@
 
 #include "params/NoteValues.h"
 
+#include <cstring>
+
 namespace
 {
     constexpr float modulationThreshold = 1.0e-5f;
@@ -216,9 +218,28 @@ void QuilletProcessor::publishLfoDisplays (const float* amounts) noexcept
 
 void QuilletProcessor::publishTapMeters() noexcept
 {
+    // No meter is ever below 0, so a peak of 0 raises none. Most blocks have few peaks above
+    // 0 and an idle engine none: one pass over the peaks' bits finds whether there are any.
+    juce::uint32 peakBits = 0;
+
     for (int i = 0; i < numTaps; ++i)
     {
         const auto peak = engine.getTapMeter (i);
+        juce::uint32 bits;
+        std::memcpy (&bits, &peak, sizeof (bits));
+        peakBits |= bits;
+    }
+
+    if (peakBits == 0)
+        return;
+
+    for (int i = 0; i < numTaps; ++i)
+    {
+        const auto peak = engine.getTapMeter (i);
+
+        if (! (peak > 0.0f))
+            continue;
+
         auto stored = tapMeters[i].load (std::memory_order_relaxed);
 
         // Atomic maximum: the window may take the meter (exchange for 0) at any moment.
