@@ -165,11 +165,15 @@ void QuilletProcessor::advanceIdleLfos (int numSamples, const double* rates, con
         auto pos = 0;
 
         // The values of the segment already in play are what the displays show should it
-        // last to the end of the block.
+        // last to the end of the block; if a later one starts, only its phase counts.
         if (lfo.samplesLeft > 0)
         {
             pos = juce::jmin (numSamples, lfo.samplesLeft);
-            lfo.advance (pos);
+
+            if (pos == numSamples)
+                lfo.advance (pos);
+            else
+                lfo.advancePhase (pos);
         }
 
         // Whole segments that end before the last one of the block starts: nobody reads
