@@ -67,6 +67,7 @@ namespace
 void LfoRuntime::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    incrementRate = std::numeric_limits<double>::quiet_NaN();
 }
 
 void LfoRuntime::reset (int lfoIndex) noexcept
@@ -127,8 +128,16 @@ void LfoRuntime::startSilentSegment (int newLoopStart, int newLoopEnd, bool inSt
     stepsMode = inStepsMode;
     loopStart = juce::jlimit (0, LfoWaveform::numPoints - 2, newLoopStart);
     loopEnd = juce::jlimit (loopStart + 1, LfoWaveform::numPoints - 1, newLoopEnd);
-    increment = juce::jlimit (0.001, 100.0, rateHz) / sampleRate;
     samplesLeft = segmentLength;
+
+    // The rate seldom changes: the division is made again only when it does.
+    if (rateHz != incrementRate)
+    {
+        incrementRate = rateHz;
+        rateIncrement = juce::jlimit (0.001, 100.0, rateHz) / sampleRate;
+    }
+
+    increment = rateIncrement;
 }
 
 void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoopEnd, bool inStepsMode,
@@ -153,13 +162,15 @@ void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoo
 
 void LfoRuntime::advance (int numSamples) noexcept
 {
+    // A segment's few samples, value, output and phase side by side.
     for (int i = 0; i < numSamples; ++i)
     {
         value += valueStep;
         output += outputStep;
+        stepPhase();
     }
 
-    advancePhase (numSamples);
+    samplesLeft -= numSamples;
 }
 
 void LfoRuntime::advancePhase (int numSamples) noexcept
@@ -183,15 +194,7 @@ void LfoRuntime::advancePhase (int numSamples) noexcept
         }
 
         // Into the next binade, a tie from an odd pattern, a wrap, or a short run: one sample as written.
-        phase += increment;
+        stepPhase();
         --numSamples;
-
-        if (phase >= 1.0)
-        {
-            phase -= 1.0;
-
-            if (stepsMode)
-                randomizeSteps();
-        }
     }
 }

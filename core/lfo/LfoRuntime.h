@@ -47,4 +47,22 @@ struct LfoRuntime
     /** Moves value, output and phase on by numSamples (at most samplesLeft); each
         completed cycle re-rolls the random steps while in steps mode. */
     void advance (int numSamples) noexcept;
+
+private:
+    /** One sample of phase: the increment added, 1 taken off at the wrap, which re-rolls the steps in steps mode. */
+    void stepPhase() noexcept
+    {
+        phase += increment;
+
+        if (phase >= 1.0)
+        {
+            phase -= 1.0;
+
+            if (stepsMode)
+                randomizeSteps();
+        }
+    }
+
+    // The increment of the last rate a segment started with, so an unchanged rate costs no division.
+    double incrementRate = std::numeric_limits<double>::quiet_NaN(), rateIncrement = 0.0;
 };
