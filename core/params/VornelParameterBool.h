@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "params/VornelParameterChanges.h"
+
 #include <optional>
 
 namespace vornel
@@ -36,12 +38,16 @@ public:
 
     void makeCurrentValueDefault() noexcept { defaultValue = getValue(); }
 
+    /** Every later value change raises `counter` (which must outlive the parameter). Set once, before any thread reads. */
+    void setChangeCounter (VornelParameterChanges* counter) noexcept { changes = counter; }
+
 private:
     /** On or off for a known word, label or number; nothing for other text. */
     std::optional<bool> textIsOn (const juce::String& text) const;
 
     juce::NormalisableRange<float> range { 0.0f, 1.0f, 1.0f, 1.0f };
     std::atomic<float> value { 0.0f };
+    VornelParameterChanges* changes = nullptr;
     float defaultValue = 0.0f;
     juce::String offLabel, onLabel;
 

@@ -64,6 +64,9 @@ void VornelParameterFloat::setValue (float newValue)
         return;
 
     value.exchange (makeValue (plainFromNormalised (newValue)));
+
+    if (changes != nullptr)
+        changes->raise();
 }
 
 float VornelParameterFloat::getDefaultValue() const

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "params/VornelParameterChanges.h"
+
 namespace vornel
 {
 /** A continuous parameter that keeps its plain value and formats its own text.
@@ -44,6 +46,9 @@ public:
     /** Makes the current value the default; used once at the end of construction. */
     void makeCurrentValueDefault() noexcept { defaultValue = getPlainValue(); }
 
+    /** Every later value change raises `counter` (which must outlive the parameter). Set once, before any thread reads. */
+    void setChangeCounter (VornelParameterChanges* counter) noexcept { changes = counter; }
+
 private:
     /** The plain value and its normalised form, stored together when the value is set, so
         reading the normalised value costs no range conversion and never pairs two values. */
@@ -57,6 +62,7 @@ private:
     juce::NormalisableRange<float> range;
     std::atomic<Value> value {};
     static_assert (std::atomic<Value>::is_always_lock_free);
+    VornelParameterChanges* changes = nullptr;
     float defaultValue = 0.0f;
     ValueToText valueToTextFunction;
     TextToValue textToValueFunction;

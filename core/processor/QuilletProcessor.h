@@ -204,12 +204,36 @@ private:
     /** The parameters the echo time and tail offsets start from. Any thread. */
     ModulationPlan::Sources getModulationSources() const noexcept;
 
-    void readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept;
+    /** What the block routine reads of the parameters and the tempo: the snapshot, each LFO's
+        rate, amount and destination, and the modulation plan while an LFO modulates. */
+    struct BlockControls
+    {
+        bool valid = false;
+        juce::uint32 changes = 0;
+        double tempo = 0.0;
+        int maxTaps = 1;
+        quillet::EngineParameters base;
+        double rates[numLfos] {};
+        float amounts[numLfos] {};
+        int destinations[numLfos] {};
+        bool modulating = false;
+        ModulationPlan plan;
+    };
+
+    /** Audio thread: the block's controls, read again only when a parameter or the tempo has
+        moved since the last block (most blocks read one count and the tempo). */
+    const BlockControls& readBlockControls() noexcept;
+    /** Audio thread: takes the waveforms the window has changed. */
+    void copyChangedWaveforms() noexcept;
     /** Audio thread: moves the three LFOs on through a block in which nothing modulates. */
     void advanceIdleLfos (int numSamples, const double* rates, const float* amounts, const bool* stepsModes) noexcept;
     void publishLfoDisplays (const float* amounts) noexcept;
     void publishTapMeters() noexcept;
     void clipOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Raised by every parameter value change; read by the block routine. */
+    vornel::VornelParameterChanges parameterChanges;
+    BlockControls blockControls;
 
     // LFO run-time state: audio thread only (and resetLfos, which no block runs beside).
     LfoRuntime lfoRuntimes[numLfos];

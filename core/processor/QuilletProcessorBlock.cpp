@@ -35,20 +35,63 @@ void QuilletProcessor::processEngine (juce::AudioBuffer<float>& buffer, int star
     engine.processBlock (buffer, startSample, blocks, count);
 }
 
-void QuilletProcessor::readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept
+const QuilletProcessor::BlockControls& QuilletProcessor::readBlockControls() noexcept
+{
+    auto& c = blockControls;
+
+    // The count is read before the values, so a change made meanwhile shows next block.
+    const auto changes = parameterChanges.get();
+    const auto tempo = publishedTempo.load();
+
+    if (c.valid && changes == c.changes && tempo == c.tempo)
+        return c;
+
+    c.valid = true;
+    c.changes = changes;
+    c.tempo = tempo;
+    c.maxTaps = getTapCount();
+    c.base = getEngineParameters (c.maxTaps);
+    c.modulating = false;
+
+    for (int k = 0; k < numLfos; ++k)
+    {
+        const auto& lfo = lfos[k];
+
+        if (lfo.sync->isOn())
+        {
+            const auto index = quillet::NoteValues::indexForNormalised (lfo.rate->getValue());
+            c.rates[k] = (tempo / 60.0) / (double) quillet::NoteValues::beats (index);
+        }
+        else
+        {
+            c.rates[k] = (double) lfo.rate->getPlainValue();
+        }
+
+        c.amounts[k] = lfo.enabled->isOn() ? 2.0f * lfo.amount->getValue() - 1.0f : 0.0f;
+        c.destinations[k] = lfo.destination->getIndex();
+        c.modulating = c.modulating || std::abs (c.amounts[k]) > modulationThreshold;
+    }
+
+    if (c.modulating)
+        c.plan.prepare (c.base, c.maxTaps, c.amounts, c.destinations, getModulationSources());
+
+    return c;
+}
+
+void QuilletProcessor::copyChangedWaveforms() noexcept
 {
     for (int k = 0; k < numLfos; ++k)
     {
-        auto& lfo = lfos[k];
+        const auto& waveform = lfos[k].waveform;
 
         // Copy the waveform only when it changed; a copy caught mid-write is retried next block.
-        const auto count = lfo.waveform.getChangeCount();
+        const auto count = waveform.getChangeCount();
 
         if (count != seenChangeCount[k])
         {
             LfoWaveform::Record record;
 
-            if (lfo.waveform.tryCopy (record))
+            if (waveform.tryCopy (record))
             {
                 std::copy (std::begin (record.points), std::end (record.points), audioPoints[k]);
                 audioLoopStart[k] = record.loopStart;
@@ -57,45 +100,28 @@ void QuilletProcessor::readLfoControls (float* outputs, float* amounts, int* des
                 seenChangeCount[k] = count;
             }
         }
-
-        stepsModes[k] = audioShape[k] == quillet::randomSteps;
-
-        if (lfo.sync->isOn())
-        {
-            const auto index = quillet::NoteValues::indexForNormalised (lfo.rate->getValue());
-            rates[k] = (publishedTempo.load() / 60.0) / (double) quillet::NoteValues::beats (index);
-        }
-        else
-        {
-            rates[k] = (double) lfo.rate->getPlainValue();
-        }
-
-        amounts[k] = lfo.enabled->isOn() ? 2.0f * lfo.amount->getValue() - 1.0f : 0.0f;
-        outputs[k] = amounts[k] * lastValue[k];
-        destinations[k] = lfo.destination->getIndex();
     }
 }
 
 void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    const auto maxTaps = getTapCount();
-    const auto base = getEngineParameters (maxTaps);
+    const auto& controls = readBlockControls();
+    const auto& base = controls.base;
+    const auto* amounts = controls.amounts;
+    const auto* rates = controls.rates;
+    copyChangedWaveforms();
 
-    float outputs[numLfos], amounts[numLfos];
-    int destinations[numLfos];
-    double rates[numLfos];
+    float outputs[numLfos];
     bool stepsModes[numLfos];
-    readLfoControls (outputs, amounts, destinations, rates, stepsModes);
 
-    bool modulating = false;
-
-    for (auto a : amounts)
-        modulating = modulating || std::abs (a) > modulationThreshold;
-
-    if (modulating)
+    for (int k = 0; k < numLfos; ++k)
     {
-        ModulationPlan plan;
-        plan.prepare (base, maxTaps, amounts, destinations, getModulationSources());
+        outputs[k] = amounts[k] * lastValue[k];
+        stepsModes[k] = audioShape[k] == quillet::randomSteps;
+    }
+
+    if (controls.modulating)
+    {
 
         // The LFOs run on a grid of 8-sample segments that carries on across host blocks, so
         // a sub-block ends at a segment boundary or at the end of the block, whatever the
@@ -125,7 +151,7 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
                 }
 
                 subBlocks[count].length = len;
-                plan.apply (subBlocks[count].snapshot, outputs, lastValue);
+                controls.plan.apply (subBlocks[count].snapshot, outputs, lastValue);
                 ++count;
 
                 for (auto& lfo : lfoRuntimes)
