@@ -162,20 +162,28 @@ void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoo
 
 void LfoRuntime::advance (int numSamples) noexcept
 {
-    // A segment's few samples, value, output and phase side by side.
+    // A segment's few samples, value, output and phase side by side, in locals: the re-roll
+    // call at a wrap would otherwise keep them in memory.
+    auto v = value, o = output;
+    auto p = phase;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        value += valueStep;
-        output += outputStep;
-        stepPhase();
+        v += valueStep;
+        o += outputStep;
+        stepPhase (p);
     }
 
+    value = v;
+    output = o;
+    phase = p;
     samplesLeft -= numSamples;
 }
 
 void LfoRuntime::advancePhase (int numSamples) noexcept
 {
     samplesLeft -= numSamples;
+    auto p = phase;
 
     while (numSamples > 0)
     {
@@ -184,17 +192,19 @@ void LfoRuntime::advancePhase (int numSamples) noexcept
         {
             std::uint64_t bits = 0, step = 0;
 
-            if (const auto run = samplesWithinBinade (phase, increment, numSamples, bits, step); run > 0)
+            if (const auto run = samplesWithinBinade (p, increment, numSamples, bits, step); run > 0)
             {
                 bits += step * (std::uint64_t) run;
-                std::memcpy (&phase, &bits, sizeof (phase));
+                std::memcpy (&p, &bits, sizeof (p));
                 numSamples -= run;
                 continue;
             }
         }
 
         // Into the next binade, a tie from an odd pattern, a wrap, or a short run: one sample as written.
-        stepPhase();
+        stepPhase (p);
         --numSamples;
     }
+
+    phase = p;
 }

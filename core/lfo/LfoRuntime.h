@@ -49,14 +49,14 @@ struct LfoRuntime
     void advance (int numSamples) noexcept;
 
 private:
-    /** One sample of phase: the increment added, 1 taken off at the wrap, which re-rolls the steps in steps mode. */
-    void stepPhase() noexcept
+    /** One sample of a phase: the increment added, 1 taken off at the wrap, which re-rolls the steps in steps mode. */
+    void stepPhase (double& p) noexcept
     {
-        phase += increment;
+        p += increment;
 
-        if (phase >= 1.0)
+        if (p >= 1.0)
         {
-            phase -= 1.0;
+            p -= 1.0;
 
             if (stepsMode)
                 randomizeSteps();
