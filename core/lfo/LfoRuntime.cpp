@@ -149,7 +149,7 @@ void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoo
 
     const auto ahead = phase + segmentLength * increment;
     const auto now = LfoWaveform::lookup (table, loopStart, loopEnd, phase);
-    const auto later = LfoWaveform::lookup (table, loopStart, loopEnd, ahead - std::floor (ahead));
+    const auto later = LfoWaveform::lookup (table, loopStart, loopEnd, ahead - LfoWaveform::floorOf (ahead));
 
     value = now;
     valueStep = (later - now) * 0.125f;

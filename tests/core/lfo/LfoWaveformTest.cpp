@@ -6,6 +6,7 @@
 #include "lfo/LfoRuntime.h"
 #include "lfo/LfoWaveform.h"
 
+#include <cstring>
 #include <thread>
 
 namespace
@@ -139,6 +140,27 @@ TEST (LfoWaveform, lookupInterpolatesWithinTheLoopAndWrapsToItsStart)
     EXPECT_FLOAT_EQ (LfoWaveform::lookup (loud, 0, 127, 0.3), 1.0f);
     std::fill (std::begin (loud), std::end (loud), -5.0f);
     EXPECT_FLOAT_EQ (LfoWaveform::lookup (loud, 0, 127, 0.3), -1.0f);
+}
+
+TEST (LfoWaveform, lookupsFloorIsTheLibrarysFloorBitForBit)
+{
+    const auto inf = std::numeric_limits<double>::infinity();
+    const double values[] = { 0.0, -0.0, 1.0e-300, 0.25, 0.999999999999, 1.0, 126.5, 127.0, std::nextafter (128.0, 0.0),
+                              2147483647.5, 2147483648.0, 2147483649.0, 1.0e300, inf, -inf, -0.25, -1.0, -126.5, -1.0e300 };
+
+    auto bits = [] (double x) { juce::uint64 b; std::memcpy (&b, &x, sizeof (b)); return b; };
+
+    for (const auto x : values)
+        EXPECT_EQ (bits (LfoWaveform::floorOf (x)), bits (std::floor (x))) << x;
+
+    EXPECT_TRUE (std::isnan (LfoWaveform::floorOf (std::numeric_limits<double>::quiet_NaN())));
+
+    // Every position a phase in 0..1 gives over the longest loop.
+    for (int i = 0; i <= 127 * 64; ++i)
+    {
+        const auto x = (double) i / 64.0 + 1.0e-9 * (double) (i % 3);
+        ASSERT_EQ (bits (LfoWaveform::floorOf (x)), bits (std::floor (x))) << x;
+    }
 }
 
 //==============================================================================
