@@ -59,8 +59,14 @@ namespace
         if (step == 0)
             return wanted;
 
-        const auto room = (mantissaBits - mantissa) / step;
-        return (int) juce::jmin ((std::uint64_t) wanted, room);
+        // Most runs stay in their binade, which a product shows without a division (exactly,
+        // for up to 2^11 samples of at most 2^52 ulps).
+        const auto space = mantissaBits - mantissa;
+
+        if (wanted <= 2048 && step * (std::uint64_t) wanted <= space)
+            return wanted;
+
+        return (int) juce::jmin ((std::uint64_t) wanted, space / step);
     }
 }
 
