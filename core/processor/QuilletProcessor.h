@@ -212,7 +212,7 @@ private:
         juce::uint32 changes = 0;
         double tempo = 0.0;
         int maxTaps = 1;
-        quillet::EngineParameters base;
+        EchoEngine::SubBlock whole;   // the snapshot, and the whole block as the engine takes it while nothing modulates
         double rates[numLfos] {};
         float amounts[numLfos] {};
         int destinations[numLfos] {};
@@ -222,7 +222,7 @@ private:
 
     /** Audio thread: the block's controls, read again only when a parameter or the tempo has
         moved since the last block (most blocks read one count and the tempo). */
-    const BlockControls& readBlockControls() noexcept;
+    BlockControls& readBlockControls() noexcept;
     /** Audio thread: takes the waveforms the window has changed. */
     void copyChangedWaveforms() noexcept;
     /** Audio thread: moves the three LFOs on through a block in which nothing modulates. */

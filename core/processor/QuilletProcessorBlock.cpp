@@ -35,7 +35,7 @@ void QuilletProcessor::processEngine (juce::AudioBuffer<float>& buffer, int star
     engine.processBlock (buffer, startSample, blocks, count);
 }
 
-const QuilletProcessor::BlockControls& QuilletProcessor::readBlockControls() noexcept
+QuilletProcessor::BlockControls& QuilletProcessor::readBlockControls() noexcept
 {
     auto& c = blockControls;
 
@@ -50,7 +50,7 @@ const QuilletProcessor::BlockControls& QuilletProcessor::readBlockControls() noe
     c.changes = changes;
     c.tempo = tempo;
     c.maxTaps = getTapCount();
-    c.base = getEngineParameters (c.maxTaps);
+    c.whole.snapshot = getEngineParameters (c.maxTaps);
     c.modulating = false;
 
     for (int k = 0; k < numLfos; ++k)
@@ -73,7 +73,7 @@ const QuilletProcessor::BlockControls& QuilletProcessor::readBlockControls() noe
     }
 
     if (c.modulating)
-        c.plan.prepare (c.base, c.maxTaps, c.amounts, c.destinations, getModulationSources());
+        c.plan.prepare (c.whole.snapshot, c.maxTaps, c.amounts, c.destinations, getModulationSources());
 
     return c;
 }
@@ -105,8 +105,8 @@ void QuilletProcessor::copyChangedWaveforms() noexcept
 
 void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    const auto& controls = readBlockControls();
-    const auto& base = controls.base;
+    auto& controls = readBlockControls();
+    const auto& base = controls.whole.snapshot;
     const auto* amounts = controls.amounts;
     const auto* rates = controls.rates;
     copyChangedWaveforms();
@@ -165,9 +165,8 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
     }
     else
     {
-        subBlocks[0].length = numSamples;
-        subBlocks[0].snapshot = base;
-        processEngine (buffer, 0, subBlocks, 1);
+        controls.whole.length = numSamples;
+        processEngine (buffer, 0, &controls.whole, 1);
 
         // Nothing modulates: the LFOs still run on their grid, but only the segment in play
         // at the end of the block (what the displays and the next block read) is looked up.
