@@ -6,7 +6,9 @@
 
 #include "params/NoteValues.h"
 
-#include <cstring>
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -247,28 +249,27 @@ void QuilletProcessor::publishLfoDisplays (const float* amounts) noexcept
 
 void QuilletProcessor::publishTapMeters() noexcept
 {
-    // No meter is ever below 0, so a peak of 0 raises none. Most blocks have few peaks above
-    // 0 and an idle engine none: one pass over the peaks' bits finds whether there are any.
-    juce::uint32 peakBits = 0;
+    // No meter is ever below 0, so only the taps whose peak is above 0 can raise one: most
+    // blocks have a few and an idle engine none, found four at a time.
+    float peaks[numTaps];
 
     for (int i = 0; i < numTaps; ++i)
-    {
-        const auto peak = engine.getTapMeter (i);
-        juce::uint32 bits;
-        std::memcpy (&bits, &peak, sizeof (bits));
-        peakBits |= bits;
-    }
+        peaks[i] = engine.getTapMeter (i);
 
-    if (peakBits == 0)
-        return;
+    juce::uint64 raised = 0;
 
+   #if defined (__SSE2__)
+    for (int i = 0; i < numTaps; i += 4)
+        raised |= (juce::uint64) _mm_movemask_ps (_mm_cmpgt_ps (_mm_loadu_ps (peaks + i), _mm_setzero_ps())) << i;
+   #else
     for (int i = 0; i < numTaps; ++i)
+        raised |= (juce::uint64) (peaks[i] > 0.0f) << i;
+   #endif
+
+    for (; raised != 0; raised &= raised - 1)
     {
-        const auto peak = engine.getTapMeter (i);
-
-        if (! (peak > 0.0f))
-            continue;
-
+        const auto i = __builtin_ctzll (raised);
+        const auto peak = peaks[i];
         auto stored = tapMeters[i].load (std::memory_order_relaxed);
 
         // Atomic maximum: the window may take the meter (exchange for 0) at any moment.
