@@ -73,7 +73,6 @@ namespace
 void LfoRuntime::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    incrementRate = std::numeric_limits<double>::quiet_NaN();
 }
 
 void LfoRuntime::reset (int lfoIndex) noexcept
@@ -136,10 +135,11 @@ void LfoRuntime::startSilentSegment (int newLoopStart, int newLoopEnd, bool inSt
     loopEnd = juce::jlimit (loopStart + 1, LfoWaveform::numPoints - 1, newLoopEnd);
     samplesLeft = segmentLength;
 
-    // The rate seldom changes: the division is made again only when it does.
-    if (rateHz != incrementRate)
+    // The rate seldom changes: the division is made again only when it or the sample rate does.
+    if (rateHz != incrementRate || sampleRate != incrementSampleRate)
     {
         incrementRate = rateHz;
+        incrementSampleRate = sampleRate;
         rateIncrement = juce::jlimit (0.001, 100.0, rateHz) / sampleRate;
     }
 

@@ -63,6 +63,6 @@ private:
         }
     }
 
-    // The increment of the last rate a segment started with, so an unchanged rate costs no division.
-    double incrementRate = std::numeric_limits<double>::quiet_NaN(), rateIncrement = 0.0;
+    // The increment of the last rate and sample rate a segment started with, so unchanged ones cost no division.
+    double incrementRate = std::numeric_limits<double>::quiet_NaN(), incrementSampleRate = 0.0, rateIncrement = 0.0;
 };

@@ -425,6 +425,32 @@ TEST (LfoRuntime, segmentRampsFromTheValueNowToTheValueEightSamplesAhead)
     EXPECT_DOUBLE_EQ (r.increment, 0.001 / 1000.0);
 }
 
+TEST (LfoRuntime, eachSegmentsIncrementIsItsRateOverTheSampleRate)
+{
+    // Repeated rates, a new sample rate by preparation and by assignment, rates out of range.
+    const struct { double sampleRate, hz; } steps[] = {
+        { 48000.0, 1.0 }, { 48000.0, 1.0 }, { 48000.0, 2.5 }, { 48000.0, 1.0 }, { 96000.0, 1.0 },
+        { 96000.0, 1.0 }, { 44100.0, 250.0 }, { 44100.0, 0.0 }, { 22050.0, 0.0 }, { 22050.0, 7.0 },
+    };
+
+    float flat[128] {};
+    LfoRuntime r;
+    r.reset (0);
+
+    for (int i = 0; i < (int) std::size (steps); ++i)
+    {
+        const auto& step = steps[i];
+
+        if (i % 2 == 0)
+            r.prepare (step.sampleRate);
+        else
+            r.sampleRate = step.sampleRate;
+
+        r.startSegment (flat, 0, 127, false, step.hz, 1.0f);
+        EXPECT_EQ (r.increment, juce::jlimit (0.001, 100.0, step.hz) / step.sampleRate) << i;
+    }
+}
+
 TEST (LfoRuntime, aCompletedCycleReRollsOnlyInStepsMode)
 {
     float flat[128] {};
