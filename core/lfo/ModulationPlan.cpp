@@ -15,6 +15,12 @@ namespace
 
     float clampOffset (float sum) noexcept { return juce::jlimit (-1.0f, 1.0f, sum); }
 
+    /** Where a tap lies along the pattern, 0..1; a single tap sits at the middle. */
+    float positionOf (int tap, int tapCount) noexcept
+    {
+        return tapCount == 1 ? 0.5f : (float) tap / (float) (tapCount - 1);
+    }
+
     /** Positive scans raise a tap towards full level, negative ones lower it towards 0. */
     float scannedLevel (float level, float scan) noexcept
     {
@@ -75,8 +81,15 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
     // Under a scan every tap goes through the scan's level rule, at a scan of 0 outside
     // the windows.
     if (tapsScan)
+    {
         for (int i = 0; i < QuilletProcessor::numTaps; ++i)
             unmoved.tapLevels[i] = juce::jlimit (0.0f, 1.0f, scannedLevel (base.tapLevels[i], 0.0f) + 0.0f);
+
+        scanPositionsCount = unmoved.tapCount;
+
+        for (int i = 0; i < scanPositionsCount; ++i)
+            scanPositions[i] = positionOf (i, scanPositionsCount);
+    }
 }
 
 void ModulationPlan::apply (quillet::EngineParameters& result, const float* outputs, const float* values) const noexcept
@@ -183,11 +196,23 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
         highest = juce::jmax (highest, w.lastNear);
     }
 
+    // The taps' places along the pattern: the unmodulated tap count's are worked out once a block.
+    const auto* positions = scanPositions;
+    float ownPositions[numTaps];
+
+    if (tapCount != scanPositionsCount)
+    {
+        for (int i = lowest; i <= juce::jmin (highest, tapCount - 1); ++i)
+            ownPositions[i] = positionOf (i, tapCount);
+
+        positions = ownPositions;
+    }
+
     // Each window's bumps in turn, so every tap's scan adds them in LFO order. The cosines
     // are taken in a loop of their own, where a library call costs no spills.
-    float scans[numTaps] {};
-    float arguments[numTaps], cosines[numTaps];
+    float scans[numTaps], arguments[numTaps], cosines[numTaps];
     int taps[numTaps];
+    std::fill (scans + lowest, scans + highest + 1, 0.0f);
 
     for (int j = 0; j < numWindows; ++j)
     {
@@ -197,8 +222,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
         // Taps beyond the count get no bump.
         for (int i = w.firstNear; i <= juce::jmin (w.lastNear, tapCount - 1); ++i)
         {
-            const auto position = tapCount == 1 ? 0.5f : (float) i / lastPosition;
-            const auto distance = std::abs (position - w.centre);
+            const auto distance = std::abs (positions[i] - w.centre);
 
             if (distance < scanHalfWidth)
             {
