@@ -185,27 +185,30 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
 void QuilletProcessor::advanceIdleLfos (int numSamples, const double* rates, const float* amounts, const bool* stepsModes) noexcept
 {
     constexpr auto segment = LfoRuntime::segmentLength;
+    int pos[numLfos];
 
+    // The LFOs are independent of one another, so each step is taken for all three before the
+    // next: their long look-up chains then overlap instead of waiting on one another.
     for (int k = 0; k < numLfos; ++k)
     {
         auto& lfo = lfoRuntimes[k];
-        auto pos = 0;
+        pos[k] = 0;
 
         // The values of the segment already in play are what the displays show should it
         // last to the end of the block; if a later one starts, only its phase counts.
         if (lfo.samplesLeft > 0)
         {
-            pos = juce::jmin (numSamples, lfo.samplesLeft);
+            pos[k] = juce::jmin (numSamples, lfo.samplesLeft);
 
-            if (pos == numSamples)
-                lfo.advance (pos);
+            if (pos[k] == numSamples)
+                lfo.advance (numSamples);
             else
-                lfo.advancePhase (pos);
+                lfo.advancePhase (pos[k]);
         }
 
         // Whole segments that end before the last one of the block starts: nobody reads
         // their values, and each would start exactly as the first, so one start covers them.
-        const auto left = numSamples - pos;
+        const auto left = numSamples - pos[k];
         const auto hidden = left > segment ? (left - 1) / segment * segment : 0;
 
         if (hidden > 0)
@@ -213,16 +216,22 @@ void QuilletProcessor::advanceIdleLfos (int numSamples, const double* rates, con
             lfo.startSilentSegment (audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k]);
             lfo.advancePhase (hidden);
             lfo.samplesLeft = 0;
-            pos += hidden;
-        }
-
-        if (pos < numSamples)
-        {
-            lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
-            lastValue[k] = lfo.value;
-            lfo.advance (numSamples - pos);
+            pos[k] += hidden;
         }
     }
+
+    for (int k = 0; k < numLfos; ++k)
+    {
+        if (pos[k] < numSamples)
+        {
+            lfoRuntimes[k].startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
+            lastValue[k] = lfoRuntimes[k].value;
+        }
+    }
+
+    for (int k = 0; k < numLfos; ++k)
+        if (pos[k] < numSamples)
+            lfoRuntimes[k].advance (numSamples - pos[k]);
 }
 
 void QuilletProcessor::publishLfoDisplays (const float* amounts) noexcept
