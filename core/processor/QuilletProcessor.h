@@ -249,6 +249,7 @@ private:
 
     bool pendingReset = false;
     bool lastTransportState = false;
+    bool engineMetersRaised = true;   // some engine meter was not 0 after the last block
 
     /** Held by every restore: host states, presets and pasted text never overlap. */
     juce::CriticalSection restoreLock;

@@ -6,6 +6,8 @@
 
 #include "params/NoteValues.h"
 
+#include <cstring>
+
 #if defined (__SSE2__)
  #include <emmintrin.h>
 #endif
@@ -261,9 +263,17 @@ void QuilletProcessor::publishTapMeters() noexcept
     // No meter is ever below 0, so only the taps whose peak is above 0 can raise one: most
     // blocks have a few and an idle engine none, found four at a time.
     float peaks[numTaps];
+    juce::uint32 peakBits = 0;
 
     for (int i = 0; i < numTaps; ++i)
+    {
         peaks[i] = engine.getTapMeter (i);
+        juce::uint32 bits;
+        std::memcpy (&bits, peaks + i, sizeof (bits));
+        peakBits |= bits;
+    }
+
+    engineMetersRaised = peakBits != 0;
 
     juce::uint64 raised = 0;
 

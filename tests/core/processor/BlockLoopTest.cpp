@@ -300,6 +300,41 @@ TEST_F (BlockLoop, tapMetersRiseToTheEnginesPeaksWithAnAtomicMaximum)
     EXPECT_EQ (p.tapMeters[8].load(), 0.0f);
 }
 
+TEST_F (BlockLoop, aTakenMeterStaysAtZeroOnceItsTapFallsSilent)
+{
+    p.setNonRealtime (true);
+    p.prepareToPlay (rate, 512);
+
+    juce::AudioBuffer<float> block (2, 480);
+    int samples = 0;
+
+    auto play = [&] (double seconds, bool sound)
+    {
+        for (const auto end = samples + (int) (seconds * rate); samples < end; samples += block.getNumSamples())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (ch, i, sound ? 0.5f * std::sin (0.05f * (float) (samples + i)) : 0.0f);
+
+            p.processBlock (block, midi);
+        }
+    };
+
+    // Taps 1 and 5 sound; then the input stops and, without a tail, the last tap (13, 1.45 s
+    // after the input) has passed the silence after 2 s.
+    play (1.2, true);
+    ASSERT_GT (p.tapMeters[0].load(), 0.0f);
+    play (2.0, false);
+
+    for (auto& m : p.tapMeters)
+        m.exchange (0.0f);
+
+    play (0.1, false);
+
+    for (int i = 0; i < QuilletProcessor::numTaps; ++i)
+        EXPECT_EQ (p.tapMeters[i].load(), 0.0f) << "tap " << i + 1;
+}
+
 //==============================================================================
 // The block routine keeps what it read of the parameters and the tempo until one of them moves.
 
