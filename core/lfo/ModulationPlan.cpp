@@ -69,8 +69,9 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
             base.timeModulationBase = base.time;
     }
 
-    // Every control as an offset of 0 leaves it: the controls no LFO is aimed at stay so
-    // for the whole block; a zero offset keeps the echo time and tail as they are.
+    // The snapshot as offsets of 0 leave it, by the same arithmetic (a level of -0 comes out
+    // +0, as it does there): what every control that no LFO is aimed at keeps for the whole
+    // block. A zero offset keeps the echo time and the tail as they are.
     unmoved = base;
     unmoved.tone = juce::jlimit (0.0f, 1.0f, base.tone + 0.0f);
     unmoved.mix = juce::jlimit (0.0f, 1.0f, base.mix + 0.0f);

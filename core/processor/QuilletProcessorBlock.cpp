@@ -126,7 +126,6 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
 
     if (controls.modulating)
     {
-
         // The LFOs run on a grid of 8-sample segments that carries on across host blocks, so
         // a sub-block ends at a segment boundary or at the end of the block, whatever the
         // host's block size; the modulation is constant within a sub-block. The engine gets
@@ -261,7 +260,8 @@ void QuilletProcessor::publishLfoDisplays (const float* amounts) noexcept
 void QuilletProcessor::publishTapMeters() noexcept
 {
     // No meter is ever below 0, so only the taps whose peak is above 0 can raise one: most
-    // blocks have a few and an idle engine none, found four at a time.
+    // blocks have a few and an idle engine none, found four at a time. Whether any peak is
+    // not 0 tells the next block whether the engine's meters need clearing.
     float peaks[numTaps];
     juce::uint32 peakBits = 0;
 
