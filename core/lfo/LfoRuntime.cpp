@@ -2,6 +2,74 @@
 
 #include "lfo/LfoStepTables.h"
 
+#include <cstring>
+
+namespace
+{
+    constexpr std::uint64_t mantissaBits = (std::uint64_t { 1 } << 52) - 1;
+
+    /** How many samples of phase += increment leave the phase inside its binade, and by how
+        much each one raises its bit pattern; 0 samples when the next one must be taken as written.
+
+        Within a binade [2^e, 2^(e+1)) every double is a whole number k of the binade's ulp, and
+        phase + increment is k + d ulps rounded to a whole number: k + floor (d), or one more
+        when the fraction of d is above one half. Each sample so adds the same whole number to
+        k, whose low 52 bits are the phase's mantissa, until k would leave the binade. A fraction
+        of exactly one half rounds to the even neighbour: from an even k that is the same step
+        every time too, from an odd k it is not, and that sample is taken as written.
+    */
+    int samplesWithinBinade (double phase, double increment, int wanted, std::uint64_t& bits, std::uint64_t& step) noexcept
+    {
+        // Only phases inside 0..1 (the wrap lies at the top of the last binade) and positive increments.
+        if (! (phase > 0.0 && phase < 1.0 && increment > 0.0))
+            return 0;
+
+        std::memcpy (&bits, &phase, sizeof (bits));
+        const auto biasedExponent = (int) (bits >> 52);
+
+        if (biasedExponent < 53)
+            return 0;
+
+        // The increment in ulps of the binade: a power-of-two scaling, so exact.
+        const auto ulpsScale = (std::uint64_t) (2098 - biasedExponent) << 52;
+        double scale;
+        std::memcpy (&scale, &ulpsScale, sizeof (scale));
+        const auto ulps = increment * scale;
+
+        if (! (ulps < 4503599627370496.0))   // 2^52: one sample leaves the binade anyway
+            return 0;
+
+        const auto whole = (std::uint64_t) ulps;
+        const auto fraction = ulps - (double) whole;
+        const auto mantissa = bits & mantissaBits;
+
+        if (fraction == 0.5)
+        {
+            if ((mantissa & 1) != 0)
+                return 0;
+
+            step = whole + (whole & 1);
+        }
+        else
+        {
+            step = whole + (fraction > 0.5 ? 1 : 0);
+        }
+
+        // Too small an increment to move the phase at all: it stays put for good.
+        if (step == 0)
+            return wanted;
+
+        // Most runs stay in their binade, which a product shows without a division (exactly,
+        // for up to 2^11 samples of at most 2^52 ulps).
+        const auto space = mantissaBits - mantissa;
+
+        if (wanted <= 2048 && step * (std::uint64_t) wanted <= space)
+            return wanted;
+
+        return (int) juce::jmin ((std::uint64_t) wanted, space / step);
+    }
+}
+
 void LfoRuntime::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
@@ -65,8 +133,17 @@ void LfoRuntime::startSilentSegment (int newLoopStart, int newLoopEnd, bool inSt
     stepsMode = inStepsMode;
     loopStart = juce::jlimit (0, LfoWaveform::numPoints - 2, newLoopStart);
     loopEnd = juce::jlimit (loopStart + 1, LfoWaveform::numPoints - 1, newLoopEnd);
-    increment = juce::jlimit (0.001, 100.0, rateHz) / sampleRate;
     samplesLeft = segmentLength;
+
+    // The rate seldom changes: the division is made again only when it or the sample rate does.
+    if (rateHz != incrementRate || sampleRate != incrementSampleRate)
+    {
+        incrementRate = rateHz;
+        incrementSampleRate = sampleRate;
+        rateIncrement = juce::jlimit (0.001, 100.0, rateHz) / sampleRate;
+    }
+
+    increment = rateIncrement;
 }
 
 void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoopEnd, bool inStepsMode,
@@ -78,7 +155,7 @@ void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoo
 
     const auto ahead = phase + segmentLength * increment;
     const auto now = LfoWaveform::lookup (table, loopStart, loopEnd, phase);
-    const auto later = LfoWaveform::lookup (table, loopStart, loopEnd, ahead - std::floor (ahead));
+    const auto later = LfoWaveform::lookup (table, loopStart, loopEnd, ahead - LfoWaveform::floorOf (ahead));
 
     value = now;
     valueStep = (later - now) * 0.125f;
@@ -91,38 +168,49 @@ void LfoRuntime::startSegment (const float* points, int newLoopStart, int newLoo
 
 void LfoRuntime::advance (int numSamples) noexcept
 {
+    // A segment's few samples, value, output and phase side by side, in locals: the re-roll
+    // call at a wrap would otherwise keep them in memory.
+    auto v = value, o = output;
+    auto p = phase;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        value += valueStep;
-        output += outputStep;
-        phase += increment;
-
-        if (phase >= 1.0)
-        {
-            phase -= 1.0;
-
-            if (stepsMode)
-                randomizeSteps();
-        }
-
-        --samplesLeft;
+        v += valueStep;
+        o += outputStep;
+        stepPhase (p);
     }
+
+    value = v;
+    output = o;
+    phase = p;
+    samplesLeft -= numSamples;
 }
 
 void LfoRuntime::advancePhase (int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    samplesLeft -= numSamples;
+    auto p = phase;
+
+    while (numSamples > 0)
     {
-        phase += increment;
-
-        if (phase >= 1.0)
+        // A segment's few samples are quickest taken as written; longer runs go a binade at a time.
+        if (numSamples > segmentLength)
         {
-            phase -= 1.0;
+            std::uint64_t bits = 0, step = 0;
 
-            if (stepsMode)
-                randomizeSteps();
+            if (const auto run = samplesWithinBinade (p, increment, numSamples, bits, step); run > 0)
+            {
+                bits += step * (std::uint64_t) run;
+                std::memcpy (&p, &bits, sizeof (p));
+                numSamples -= run;
+                continue;
+            }
         }
+
+        // Into the next binade, a tie from an odd pattern, a wrap, or a short run: one sample as written.
+        stepPhase (p);
+        --numSamples;
     }
 
-    samplesLeft -= numSamples;
+    phase = p;
 }

@@ -40,44 +40,29 @@ struct LfoRuntime
         them, without the look-ups. Value and output keep stale values until the next full start. */
     void startSilentSegment (int newLoopStart, int newLoopEnd, bool inStepsMode, double rateHz) noexcept;
 
-    /** Moves the phase alone on by numSamples (at most samplesLeft), as advance does. */
+    /** Moves the phase alone on by numSamples (at most samplesLeft), as advance does, landing
+        exactly where adding the increment sample by sample would, in a few steps per block. */
     void advancePhase (int numSamples) noexcept;
-
-    /** Moves the phases of several LFOs on by numSamples side by side, each exactly as
-        advancePhase would (the chains overlap instead of running one after another).
-        Leaves samplesLeft alone. */
-    template <std::size_t count>
-    static void advancePhasesTogether (LfoRuntime* lfos, int numSamples) noexcept
-    {
-        double phases[count], increments[count];
-
-        for (std::size_t k = 0; k < count; ++k)
-        {
-            phases[k] = lfos[k].phase;
-            increments[k] = lfos[k].increment;
-        }
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            for (std::size_t k = 0; k < count; ++k)
-            {
-                phases[k] += increments[k];
-
-                if (phases[k] >= 1.0)
-                {
-                    phases[k] -= 1.0;
-
-                    if (lfos[k].stepsMode)
-                        lfos[k].randomizeSteps();
-                }
-            }
-        }
-
-        for (std::size_t k = 0; k < count; ++k)
-            lfos[k].phase = phases[k];
-    }
 
     /** Moves value, output and phase on by numSamples (at most samplesLeft); each
         completed cycle re-rolls the random steps while in steps mode. */
     void advance (int numSamples) noexcept;
+
+private:
+    /** One sample of a phase: the increment added, 1 taken off at the wrap, which re-rolls the steps in steps mode. */
+    void stepPhase (double& p) noexcept
+    {
+        p += increment;
+
+        if (p >= 1.0)
+        {
+            p -= 1.0;
+
+            if (stepsMode)
+                randomizeSteps();
+        }
+    }
+
+    // The increment of the last rate and sample rate a segment started with, so unchanged ones cost no division.
+    double incrementRate = std::numeric_limits<double>::quiet_NaN(), incrementSampleRate = 0.0, rateIncrement = 0.0;
 };

@@ -88,15 +88,6 @@ void LfoWaveform::makeShape (int shape, int lfoIndex, float* p) noexcept
     }
 }
 
-float LfoWaveform::lookup (const float* p, int s, int e, double phase) noexcept
-{
-    const auto x = (double) (e - s) * phase + s;
-    const auto whole = std::floor (x);
-    const auto i = juce::jlimit (s, e, (int) whole);
-    const auto next = i < e ? i + 1 : s;
-    return juce::jlimit (-1.0f, 1.0f, p[i] + (p[next] - p[i]) * (float) (x - whole));
-}
-
 //==============================================================================
 void LfoWaveform::generate (int shape, int lfoIndex)
 {

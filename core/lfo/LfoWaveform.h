@@ -102,8 +102,23 @@ public:
     static void makeShape (int shape, int lfoIndex, float* points) noexcept;
 
     /** Linear interpolation over points loopStart..loopEnd at phase 0..1, wrapping from
-        the end back to the start; clamped to -1..1. Any thread. */
-    static float lookup (const float* points, int loopStart, int loopEnd, double phase) noexcept;
+        the end back to the start; clamped to -1..1. Any thread; inline, as every LFO
+        segment start takes two. */
+    static float lookup (const float* points, int loopStart, int loopEnd, double phase) noexcept
+    {
+        const auto x = (double) (loopEnd - loopStart) * phase + loopStart;
+        const auto whole = floorOf (x);
+        const auto i = juce::jlimit (loopStart, loopEnd, (int) whole);
+        const auto next = i < loopEnd ? i + 1 : loopStart;
+        return juce::jlimit (-1.0f, 1.0f, points[i] + (points[next] - points[i]) * (float) (x - whole));
+    }
+
+    /** floor (x), by one conversion for the positive positions below 2^31 that phases give
+        (where truncating is flooring); the library's floor for any other value. */
+    static double floorOf (double x) noexcept
+    {
+        return x > 0.0 && x < 2147483648.0 ? (double) (int) x : std::floor (x);
+    }
 
 private:
     Record loadFields() const noexcept;

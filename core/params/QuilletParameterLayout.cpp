@@ -33,6 +33,7 @@ void QuilletProcessor::createParameters()
     auto add = [this] (auto* parameter)
     {
         addParameter (parameter);
+        parameter->setChangeCounter (&parameterChanges);
         return parameter;
     };
 

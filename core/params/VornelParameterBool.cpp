@@ -22,8 +22,13 @@ VornelParameterBool::VornelParameterBool (const juce::ParameterID& idAndVersion,
 
 void VornelParameterBool::setValue (float newValue)
 {
-    if (std::isfinite (newValue))
-        value.exchange (newValue);
+    if (! std::isfinite (newValue))
+        return;
+
+    value.exchange (newValue);
+
+    if (changes != nullptr)
+        changes->raise();
 }
 
 juce::String VornelParameterBool::getText (float normalisedValue, int) const

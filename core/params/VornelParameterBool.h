@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "params/VornelParameterChanges.h"
+
 #include <optional>
 
 namespace vornel
@@ -27,13 +29,17 @@ public:
     float getValueForText (const juce::String& text) const override;
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
 
-    /** True while the stored value is at least 0.5. Any thread; lock-free. */
-    bool isOn() const noexcept { return getValue() >= 0.5f; }
+    /** True while the stored value is at least 0.5. Any thread; lock-free, and no virtual
+        call, as the block routine reads every switch each block. */
+    bool isOn() const noexcept { return value.load (std::memory_order_relaxed) >= 0.5f; }
 
     const juce::String& getOffLabel() const noexcept { return offLabel; }
     const juce::String& getOnLabel() const noexcept { return onLabel; }
 
     void makeCurrentValueDefault() noexcept { defaultValue = getValue(); }
+
+    /** Every later value change raises `counter` (which must outlive the parameter). Set once, before any thread reads. */
+    void setChangeCounter (VornelParameterChanges* counter) noexcept { changes = counter; }
 
 private:
     /** On or off for a known word, label or number; nothing for other text. */
@@ -41,6 +47,7 @@ private:
 
     juce::NormalisableRange<float> range { 0.0f, 1.0f, 1.0f, 1.0f };
     std::atomic<float> value { 0.0f };
+    VornelParameterChanges* changes = nullptr;
     float defaultValue = 0.0f;
     juce::String offLabel, onLabel;
 

@@ -48,6 +48,9 @@ void VornelParameterChoice::setValue (float newValue)
         return;
 
     value.exchange (plainFromNormalised (newValue));
+
+    if (changes != nullptr)
+        changes->raise();
 }
 
 float VornelParameterChoice::getDefaultValue() const

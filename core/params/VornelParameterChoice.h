@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "params/VornelParameterChanges.h"
+
 namespace vornel
 {
 /** A parameter that selects one item of a fixed list; the value is the item index. */
@@ -27,12 +29,16 @@ public:
 
     void makeCurrentValueDefault() noexcept { defaultValue = value.load(); }
 
+    /** Every later value change raises `counter` (which must outlive the parameter). Set once, before any thread reads. */
+    void setChangeCounter (VornelParameterChanges* counter) noexcept { changes = counter; }
+
 private:
     float plainFromNormalised (float normalised) const;
 
     juce::StringArray choices;
     juce::NormalisableRange<float> range;
     std::atomic<float> value { 0.0f };
+    VornelParameterChanges* changes = nullptr;
     float defaultValue = 0.0f;
     std::function<juce::String (int, int)> valueToTextFunction;
     std::function<int (const juce::String&)> textToValueFunction;

@@ -44,7 +44,7 @@ VornelParameterFloat::VornelParameterFloat (const juce::ParameterID& nameAndVers
       textToValueFunction (std::move (textToValue))
 {
     defaultValue = plainFromNormalised (normalisedDefault);
-    value.store (defaultValue);
+    value.store (makeValue (defaultValue));
     setValue (normalisedDefault);
 }
 
@@ -53,9 +53,9 @@ float VornelParameterFloat::plainFromNormalised (float normalised) const
     return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
 }
 
-float VornelParameterFloat::getValue() const
+VornelParameterFloat::Value VornelParameterFloat::makeValue (float plain) const
 {
-    return range.convertTo0to1 (range.snapToLegalValue (getPlainValue()));
+    return { plain, range.convertTo0to1 (range.snapToLegalValue (plain)) };
 }
 
 void VornelParameterFloat::setValue (float newValue)
@@ -63,7 +63,10 @@ void VornelParameterFloat::setValue (float newValue)
     if (! std::isfinite (newValue))
         return;
 
-    value.exchange (plainFromNormalised (newValue));
+    value.exchange (makeValue (plainFromNormalised (newValue)));
+
+    if (changes != nullptr)
+        changes->raise();
 }
 
 float VornelParameterFloat::getDefaultValue() const

@@ -101,8 +101,10 @@ void QuilletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         if (const auto position = hostPlayHead->getPosition())
         {
-            if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
-                publishedTempo.store (*bpm);
+            // Stored only when it changes: a store that orders everything costs a block a fence.
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0
+                                                      && *bpm != publishedTempo.load (std::memory_order_relaxed))
+                publishedTempo.store (*bpm, std::memory_order_release);
 
             const auto playing = position->getIsPlaying();
 
@@ -142,7 +144,11 @@ void QuilletProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
 
     engine.setNonRealtime (isNonRealtime());
-    engine.clearTapMeters();
+    // The engine's meters change only while it processes: after a block that left them all
+    // at 0 they need no clearing.
+    if (engineMetersRaised)
+        engine.clearTapMeters();
+
     engine.getDelay().publishReadyPages();
 
     renderBlock (buffer, numSamples);

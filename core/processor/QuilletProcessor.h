@@ -3,6 +3,7 @@
 #include "engine/EchoEngine.h"
 #include "lfo/LfoBlock.h"
 #include "lfo/LfoRuntime.h"
+#include "lfo/ModulationPlan.h"
 #include "notifications/PluginNotifications.h"
 #include "params/VornelParameterBool.h"
 #include "params/VornelParameterChoice.h"
@@ -200,12 +201,39 @@ private:
         thread, under the restore lock; allocates nothing of its own. */
     void applyState (const PreparedState& state);
 
-    void readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept;
+    /** The parameters the echo time and tail offsets start from. Any thread. */
+    ModulationPlan::Sources getModulationSources() const noexcept;
+
+    /** What the block routine reads of the parameters and the tempo: the snapshot, each LFO's
+        rate, amount and destination, and the modulation plan while an LFO modulates. */
+    struct BlockControls
+    {
+        bool valid = false;
+        juce::uint32 changes = 0;
+        double tempo = 0.0;
+        int maxTaps = 1;
+        EchoEngine::SubBlock whole;   // the snapshot, and the whole block as the engine takes it while nothing modulates
+        double rates[numLfos] {};
+        float amounts[numLfos] {};
+        int destinations[numLfos] {};
+        bool modulating = false;
+        ModulationPlan plan;
+    };
+
+    /** Audio thread: the block's controls, read again only when a parameter or the tempo has
+        moved since the last block (most blocks read one count and the tempo). */
+    BlockControls& readBlockControls() noexcept;
+    /** Audio thread: takes the waveforms the window has changed. */
+    void copyChangedWaveforms() noexcept;
     /** Audio thread: moves the three LFOs on through a block in which nothing modulates. */
     void advanceIdleLfos (int numSamples, const double* rates, const float* amounts, const bool* stepsModes) noexcept;
     void publishLfoDisplays (const float* amounts) noexcept;
     void publishTapMeters() noexcept;
     void clipOutput (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
+    /** Raised by every parameter value change; read by the block routine. */
+    vornel::VornelParameterChanges parameterChanges;
+    BlockControls blockControls;
 
     // LFO run-time state: audio thread only (and resetLfos, which no block runs beside).
     LfoRuntime lfoRuntimes[numLfos];
@@ -221,6 +249,7 @@ private:
 
     bool pendingReset = false;
     bool lastTransportState = false;
+    bool engineMetersRaised = true;   // some engine meter was not 0 after the last block
 
     /** Held by every restore: host states, presets and pasted text never overlap. */
     juce::CriticalSection restoreLock;

@@ -6,6 +6,12 @@
 
 #include "params/NoteValues.h"
 
+#include <cstring>
+
+#if defined (__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace
 {
     constexpr float modulationThreshold = 1.0e-5f;
@@ -33,20 +39,63 @@ void QuilletProcessor::processEngine (juce::AudioBuffer<float>& buffer, int star
     engine.processBlock (buffer, startSample, blocks, count);
 }
 
-void QuilletProcessor::readLfoControls (float* outputs, float* amounts, int* destinations, double* rates, bool* stepsModes) noexcept
+QuilletProcessor::BlockControls& QuilletProcessor::readBlockControls() noexcept
+{
+    auto& c = blockControls;
+
+    // The count is read before the values, so a change made meanwhile shows next block.
+    const auto changes = parameterChanges.get();
+    const auto tempo = publishedTempo.load();
+
+    if (c.valid && changes == c.changes && tempo == c.tempo)
+        return c;
+
+    c.valid = true;
+    c.changes = changes;
+    c.tempo = tempo;
+    c.maxTaps = getTapCount();
+    c.whole.snapshot = getEngineParameters (c.maxTaps);
+    c.modulating = false;
+
+    for (int k = 0; k < numLfos; ++k)
+    {
+        const auto& lfo = lfos[k];
+
+        if (lfo.sync->isOn())
+        {
+            const auto index = quillet::NoteValues::indexForNormalised (lfo.rate->getValue());
+            c.rates[k] = (tempo / 60.0) / (double) quillet::NoteValues::beats (index);
+        }
+        else
+        {
+            c.rates[k] = (double) lfo.rate->getPlainValue();
+        }
+
+        c.amounts[k] = lfo.enabled->isOn() ? 2.0f * lfo.amount->getValue() - 1.0f : 0.0f;
+        c.destinations[k] = lfo.destination->getIndex();
+        c.modulating = c.modulating || std::abs (c.amounts[k]) > modulationThreshold;
+    }
+
+    if (c.modulating)
+        c.plan.prepare (c.whole.snapshot, c.maxTaps, c.amounts, c.destinations, getModulationSources());
+
+    return c;
+}
+
+void QuilletProcessor::copyChangedWaveforms() noexcept
 {
     for (int k = 0; k < numLfos; ++k)
     {
-        auto& lfo = lfos[k];
+        const auto& waveform = lfos[k].waveform;
 
         // Copy the waveform only when it changed; a copy caught mid-write is retried next block.
-        const auto count = lfo.waveform.getChangeCount();
+        const auto count = waveform.getChangeCount();
 
         if (count != seenChangeCount[k])
         {
             LfoWaveform::Record record;
 
-            if (lfo.waveform.tryCopy (record))
+            if (waveform.tryCopy (record))
             {
                 std::copy (std::begin (record.points), std::end (record.points), audioPoints[k]);
                 audioLoopStart[k] = record.loopStart;
@@ -55,42 +104,27 @@ void QuilletProcessor::readLfoControls (float* outputs, float* amounts, int* des
                 seenChangeCount[k] = count;
             }
         }
-
-        stepsModes[k] = audioShape[k] == quillet::randomSteps;
-
-        if (lfo.sync->isOn())
-        {
-            const auto index = quillet::NoteValues::indexForNormalised (lfo.rate->getValue());
-            rates[k] = (publishedTempo.load() / 60.0) / (double) quillet::NoteValues::beats (index);
-        }
-        else
-        {
-            rates[k] = (double) lfo.rate->getPlainValue();
-        }
-
-        amounts[k] = lfo.enabled->isOn() ? 2.0f * lfo.amount->getValue() - 1.0f : 0.0f;
-        outputs[k] = amounts[k] * lastValue[k];
-        destinations[k] = lfo.destination->getIndex();
     }
 }
 
 void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSamples)
 {
-    const auto maxTaps = getTapCount();
-    const auto base = getEngineParameters (maxTaps);
+    auto& controls = readBlockControls();
+    const auto& base = controls.whole.snapshot;
+    const auto* amounts = controls.amounts;
+    const auto* rates = controls.rates;
+    copyChangedWaveforms();
 
-    float outputs[numLfos], amounts[numLfos];
-    int destinations[numLfos];
-    double rates[numLfos];
+    float outputs[numLfos];
     bool stepsModes[numLfos];
-    readLfoControls (outputs, amounts, destinations, rates, stepsModes);
 
-    bool modulating = false;
+    for (int k = 0; k < numLfos; ++k)
+    {
+        outputs[k] = amounts[k] * lastValue[k];
+        stepsModes[k] = audioShape[k] == quillet::randomSteps;
+    }
 
-    for (auto a : amounts)
-        modulating = modulating || std::abs (a) > modulationThreshold;
-
-    if (modulating)
+    if (controls.modulating)
     {
         // The LFOs run on a grid of 8-sample segments that carries on across host blocks, so
         // a sub-block ends at a segment boundary or at the end of the block, whatever the
@@ -120,7 +154,7 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
                 }
 
                 subBlocks[count].length = len;
-                subBlocks[count].snapshot = applyModulation (base, maxTaps, outputs, lastValue, amounts, destinations);
+                controls.plan.apply (subBlocks[count].snapshot, outputs, lastValue);
                 ++count;
 
                 for (auto& lfo : lfoRuntimes)
@@ -134,9 +168,8 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
     }
     else
     {
-        subBlocks[0].length = numSamples;
-        subBlocks[0].snapshot = base;
-        processEngine (buffer, 0, subBlocks, 1);
+        controls.whole.length = numSamples;
+        processEngine (buffer, 0, &controls.whole, 1);
 
         // Nothing modulates: the LFOs still run on their grid, but only the segment in play
         // at the end of the block (what the displays and the next block read) is looked up.
@@ -153,58 +186,53 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
 void QuilletProcessor::advanceIdleLfos (int numSamples, const double* rates, const float* amounts, const bool* stepsModes) noexcept
 {
     constexpr auto segment = LfoRuntime::segmentLength;
-    int pos[numLfos], hidden[numLfos];
+    int pos[numLfos];
 
+    // The LFOs are independent of one another, so each step is taken for all three before the
+    // next: their long look-up chains then overlap instead of waiting on one another.
     for (int k = 0; k < numLfos; ++k)
     {
         auto& lfo = lfoRuntimes[k];
         pos[k] = 0;
 
         // The values of the segment already in play are what the displays show should it
-        // last to the end of the block.
+        // last to the end of the block; if a later one starts, only its phase counts.
         if (lfo.samplesLeft > 0)
         {
             pos[k] = juce::jmin (numSamples, lfo.samplesLeft);
-            lfo.advance (pos[k]);
+
+            if (pos[k] == numSamples)
+                lfo.advance (numSamples);
+            else
+                lfo.advancePhase (pos[k]);
         }
 
         // Whole segments that end before the last one of the block starts: nobody reads
         // their values, and each would start exactly as the first, so one start covers them.
         const auto left = numSamples - pos[k];
-        hidden[k] = left > segment ? (left - 1) / segment * segment : 0;
+        const auto hidden = left > segment ? (left - 1) / segment * segment : 0;
 
-        if (hidden[k] > 0)
+        if (hidden > 0)
+        {
             lfo.startSilentSegment (audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k]);
-    }
-
-    // The LFOs share one grid, so their phases normally move on side by side.
-    if (hidden[0] == hidden[1] && hidden[1] == hidden[2])
-    {
-        static_assert (numLfos == 3);
-        LfoRuntime::advancePhasesTogether<numLfos> (lfoRuntimes, hidden[0]);
-    }
-    else
-    {
-        for (int k = 0; k < numLfos; ++k)
-            lfoRuntimes[k].advancePhase (hidden[k]);
+            lfo.advancePhase (hidden);
+            lfo.samplesLeft = 0;
+            pos[k] += hidden;
+        }
     }
 
     for (int k = 0; k < numLfos; ++k)
     {
-        auto& lfo = lfoRuntimes[k];
-
-        if (hidden[k] > 0)
-            lfo.samplesLeft = 0;
-
-        const auto start = pos[k] + hidden[k];
-
-        if (start < numSamples)
+        if (pos[k] < numSamples)
         {
-            lfo.startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
-            lastValue[k] = lfo.value;
-            lfo.advance (numSamples - start);
+            lfoRuntimes[k].startSegment (audioPoints[k], audioLoopStart[k], audioLoopEnd[k], stepsModes[k], rates[k], amounts[k]);
+            lastValue[k] = lfoRuntimes[k].value;
         }
     }
+
+    for (int k = 0; k < numLfos; ++k)
+        if (pos[k] < numSamples)
+            lfoRuntimes[k].advance (numSamples - pos[k]);
 }
 
 void QuilletProcessor::publishLfoDisplays (const float* amounts) noexcept
@@ -231,9 +259,36 @@ void QuilletProcessor::publishLfoDisplays (const float* amounts) noexcept
 
 void QuilletProcessor::publishTapMeters() noexcept
 {
+    // No meter is ever below 0, so only the taps whose peak is above 0 can raise one: most
+    // blocks have a few and an idle engine none, found four at a time. Whether any peak is
+    // not 0 tells the next block whether the engine's meters need clearing.
+    float peaks[numTaps];
+    juce::uint32 peakBits = 0;
+
     for (int i = 0; i < numTaps; ++i)
     {
-        const auto peak = engine.getTapMeter (i);
+        peaks[i] = engine.getTapMeter (i);
+        juce::uint32 bits;
+        std::memcpy (&bits, peaks + i, sizeof (bits));
+        peakBits |= bits;
+    }
+
+    engineMetersRaised = peakBits != 0;
+
+    juce::uint64 raised = 0;
+
+   #if defined (__SSE2__)
+    for (int i = 0; i < numTaps; i += 4)
+        raised |= (juce::uint64) _mm_movemask_ps (_mm_cmpgt_ps (_mm_loadu_ps (peaks + i), _mm_setzero_ps())) << i;
+   #else
+    for (int i = 0; i < numTaps; ++i)
+        raised |= (juce::uint64) (peaks[i] > 0.0f) << i;
+   #endif
+
+    for (; raised != 0; raised &= raised - 1)
+    {
+        const auto i = __builtin_ctzll (raised);
+        const auto peak = peaks[i];
         auto stored = tapMeters[i].load (std::memory_order_relaxed);
 
         // Atomic maximum: the window may take the meter (exchange for 0) at any moment.

@@ -6,15 +6,6 @@
 #include "params/LfoDestinations.h"
 #include "params/NoteValues.h"
 
-namespace
-{
-    float plainOf (const vornel::VornelParameterFloat& parameter, float normalised)
-    {
-        const auto& range = parameter.getNormalisableRange();
-        return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
-    }
-}
-
 float QuilletProcessor::getModulationDepth (int destination) const
 {
     float depth = 0.0f;
@@ -50,10 +41,10 @@ double QuilletProcessor::getTailLengthSeconds() const
     }
     else
     {
-        snapshot.time = plainOf (*echoTime, echoTime->getValue() + timeDepth);
+        snapshot.time = echoTime->plainFromNormalised (echoTime->getValue() + timeDepth);
     }
 
-    snapshot.tail = plainOf (*echoTail, echoTail->getValue() + getModulationDepth (Destinations::echoTail));
+    snapshot.tail = echoTail->plainFromNormalised (echoTail->getValue() + getModulationDepth (Destinations::echoTail));
     snapshot.swing = juce::jlimit (0.0f, 1.0f, snapshot.swing + getModulationDepth (Destinations::echoSwing));
     snapshot.tapCount = modulateTapCount (snapshot.tapCount, maxTaps, getModulationDepth (Destinations::endPoint));
 

@@ -6,6 +6,7 @@
 #include "lfo/LfoRuntime.h"
 #include "lfo/LfoWaveform.h"
 
+#include <cstring>
 #include <thread>
 
 namespace
@@ -139,6 +140,27 @@ TEST (LfoWaveform, lookupInterpolatesWithinTheLoopAndWrapsToItsStart)
     EXPECT_FLOAT_EQ (LfoWaveform::lookup (loud, 0, 127, 0.3), 1.0f);
     std::fill (std::begin (loud), std::end (loud), -5.0f);
     EXPECT_FLOAT_EQ (LfoWaveform::lookup (loud, 0, 127, 0.3), -1.0f);
+}
+
+TEST (LfoWaveform, lookupsFloorIsTheLibrarysFloorBitForBit)
+{
+    const auto inf = std::numeric_limits<double>::infinity();
+    const double values[] = { 0.0, -0.0, 1.0e-300, 0.25, 0.999999999999, 1.0, 126.5, 127.0, std::nextafter (128.0, 0.0),
+                              2147483647.5, 2147483648.0, 2147483649.0, 1.0e300, inf, -inf, -0.25, -1.0, -126.5, -1.0e300 };
+
+    auto bits = [] (double x) { juce::uint64 b; std::memcpy (&b, &x, sizeof (b)); return b; };
+
+    for (const auto x : values)
+        EXPECT_EQ (bits (LfoWaveform::floorOf (x)), bits (std::floor (x))) << x;
+
+    EXPECT_TRUE (std::isnan (LfoWaveform::floorOf (std::numeric_limits<double>::quiet_NaN())));
+
+    // Every position a phase in 0..1 gives over the longest loop.
+    for (int i = 0; i <= 127 * 64; ++i)
+    {
+        const auto x = (double) i / 64.0 + 1.0e-9 * (double) (i % 3);
+        ASSERT_EQ (bits (LfoWaveform::floorOf (x)), bits (std::floor (x))) << x;
+    }
 }
 
 //==============================================================================
@@ -401,6 +423,32 @@ TEST (LfoRuntime, segmentRampsFromTheValueNowToTheValueEightSamplesAhead)
     EXPECT_DOUBLE_EQ (r.increment, 100.0 / 1000.0);
     r.startSegment (saw, 0, 127, false, 0.0, 1.0f);
     EXPECT_DOUBLE_EQ (r.increment, 0.001 / 1000.0);
+}
+
+TEST (LfoRuntime, eachSegmentsIncrementIsItsRateOverTheSampleRate)
+{
+    // Repeated rates, a new sample rate by preparation and by assignment, rates out of range.
+    const struct { double sampleRate, hz; } steps[] = {
+        { 48000.0, 1.0 }, { 48000.0, 1.0 }, { 48000.0, 2.5 }, { 48000.0, 1.0 }, { 96000.0, 1.0 },
+        { 96000.0, 1.0 }, { 44100.0, 250.0 }, { 44100.0, 0.0 }, { 22050.0, 0.0 }, { 22050.0, 7.0 },
+    };
+
+    float flat[128] {};
+    LfoRuntime r;
+    r.reset (0);
+
+    for (int i = 0; i < (int) std::size (steps); ++i)
+    {
+        const auto& step = steps[i];
+
+        if (i % 2 == 0)
+            r.prepare (step.sampleRate);
+        else
+            r.sampleRate = step.sampleRate;
+
+        r.startSegment (flat, 0, 127, false, step.hz, 1.0f);
+        EXPECT_EQ (r.increment, juce::jlimit (0.001, 100.0, step.hz) / step.sampleRate) << i;
+    }
 }
 
 TEST (LfoRuntime, aCompletedCycleReRollsOnlyInStepsMode)

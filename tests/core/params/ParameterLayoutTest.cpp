@@ -103,3 +103,33 @@ TEST (ParameterLayout, versionHintsAndDefaults)
     EXPECT_NEAR (time->getPlainValue(), 0.362f, 1.0e-6f);
     EXPECT_EQ (processor.getTapCount(), 64);
 }
+
+TEST (ParameterLayout, continuousParametersReportTheRangesNormalisedFormOfTheirPlainValue)
+{
+    QuilletProcessor processor;
+    juce::Random random (155);
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* p = dynamic_cast<vornel::VornelParameterFloat*> (parameter);
+
+        if (p == nullptr)
+            continue;
+
+        SCOPED_TRACE (p->getName (100).toStdString());
+        const auto& range = p->getNormalisableRange();
+
+        for (auto normalised : { 0.0f, 1.0f, 0.5f, 1.0e-7f, 0.9999999f, 0.123456f, random.nextFloat(), random.nextFloat() })
+        {
+            p->setValue (normalised);
+            const auto plain = range.snapToLegalValue (range.convertFrom0to1 (normalised));
+            EXPECT_EQ (p->getPlainValue(), plain) << normalised;
+            EXPECT_EQ (p->getValue(), range.convertTo0to1 (range.snapToLegalValue (plain))) << normalised;
+
+            // A value that is no number keeps both forms.
+            p->setValue (std::numeric_limits<float>::quiet_NaN());
+            EXPECT_EQ (p->getPlainValue(), plain);
+            EXPECT_EQ (p->getValue(), range.convertTo0to1 (range.snapToLegalValue (plain)));
+        }
+    }
+}

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "params/LfoDestinations.h"
+#include "params/NoteValues.h"
 #include "processor/QuilletProcessor.h"
+
+#include <cstring>
 
 namespace
 {
@@ -295,4 +298,141 @@ TEST_F (BlockLoop, tapMetersRiseToTheEnginesPeaksWithAnAtomicMaximum)
     runUntil (1.1);
     EXPECT_NEAR (p.tapMeters[4].load(), levels[1] * norm, 1.0e-5f);
     EXPECT_EQ (p.tapMeters[8].load(), 0.0f);
+}
+
+TEST_F (BlockLoop, aTakenMeterStaysAtZeroOnceItsTapFallsSilent)
+{
+    p.setNonRealtime (true);
+    p.prepareToPlay (rate, 512);
+
+    juce::AudioBuffer<float> block (2, 480);
+    int samples = 0;
+
+    auto play = [&] (double seconds, bool sound)
+    {
+        for (const auto end = samples + (int) (seconds * rate); samples < end; samples += block.getNumSamples())
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (ch, i, sound ? 0.5f * std::sin (0.05f * (float) (samples + i)) : 0.0f);
+
+            p.processBlock (block, midi);
+        }
+    };
+
+    // Taps 1 and 5 sound; then the input stops and, without a tail, the last tap (13, 1.45 s
+    // after the input) has passed the silence after 2 s.
+    play (1.2, true);
+    ASSERT_GT (p.tapMeters[0].load(), 0.0f);
+    play (2.0, false);
+
+    for (auto& m : p.tapMeters)
+        m.exchange (0.0f);
+
+    play (0.1, false);
+
+    for (int i = 0; i < QuilletProcessor::numTaps; ++i)
+        EXPECT_EQ (p.tapMeters[i].load(), 0.0f) << "tap " << i + 1;
+}
+
+//==============================================================================
+// The block routine keeps what it read of the parameters and the tempo until one of them moves.
+
+TEST_F (BlockLoop, everyParameterChangeReachesTheNextBlocksSnapshot)
+{
+    auto sameBits = [] (const quillet::EngineParameters& a, const quillet::EngineParameters& b)
+    {
+        auto same = [] (auto x, auto y) { return std::memcmp (&x, &y, sizeof (x)) == 0; };
+        bool equal = same (a.time, b.time) && same (a.timeModulationBase, b.timeModulationBase) && same (a.tone, b.tone)
+                  && same (a.mix, b.mix) && same (a.tail, b.tail) && same (a.swing, b.swing) && same (a.ducking, b.ducking)
+                  && a.tapCount == b.tapCount && a.pingPong == b.pingPong && a.pendulum == b.pendulum && a.effectOn == b.effectOn;
+
+        for (int i = 0; i < 64; ++i)
+            equal = equal && same (a.tapLevels[i], b.tapLevels[i]) && a.panFlips[i] == b.panFlips[i];
+
+        return equal;
+    };
+
+    juce::Random random (155);
+    const auto& parameters = p.getParameters();
+
+    // Every echo parameter in host order, each set twice, as the host's automation and as the
+    // window sets them; the LFOs stay idle (their parameters follow below).
+    for (int round = 0; round < 2; ++round)
+    {
+        for (auto* parameter : parameters)
+        {
+            if (parameter->getName (100).startsWith ("LFO"))
+                continue;
+
+            SCOPED_TRACE (parameter->getName (100).toStdString());
+            run (16);
+            p.calls.clear();
+
+            const auto value = parameter->isBoolean() ? (parameter->getValue() < 0.5f ? 1.0f : 0.0f) : random.nextFloat();
+
+            if (round == 0)
+                parameter->setValue (value);
+            else
+                parameter->setValueNotifyingHost (value);
+
+            run (16);
+            ASSERT_EQ (p.calls.size(), 1u);
+            ASSERT_TRUE (sameBits (p.calls[0].snapshot, p.getEngineParameters (p.getTapCount())));
+        }
+    }
+
+    // A synced echo time follows the tempo: a quarter note at 93.5 BPM.
+    p.echoSync->setValueNotifyingHost (1.0f);
+    p.echoTime->setValueNotifyingHost (8.0f / 20.0f);
+    run (16);
+    p.calls.clear();
+    p.publishedTempo = 93.5;
+    run (16);
+    ASSERT_EQ (p.calls.size(), 1u);
+    EXPECT_EQ (p.calls[0].snapshot.time, (float) (1.0 * 60.0 / 93.5));
+}
+
+TEST_F (BlockLoop, lfoParameterChangesReachTheNextBlock)
+{
+    // 64 samples from a reset: eight segments when an LFO modulates, one engine call when none does.
+    auto subBlocksOfNextBlock = [this]
+    {
+        p.calls.clear();
+        run (64);
+        return p.calls.size();
+    };
+
+    EXPECT_EQ (subBlocksOfNextBlock(), 1u);
+
+    p.lfos[1].amount->setValue (1.0f);
+    EXPECT_EQ (subBlocksOfNextBlock(), 8u);
+
+    p.lfos[1].enabled->setValue (0.0f);
+    EXPECT_EQ (subBlocksOfNextBlock(), 1u);
+
+    p.lfos[1].enabled->setValueNotifyingHost (1.0f);
+    EXPECT_EQ (subBlocksOfNextBlock(), 8u);
+
+    // The destination moves the modulation from the echo time to the tone.
+    const auto base = p.getEngineParameters (64);
+    p.lfos[1].destination->setValue ((float) D::echoTone / 71.0f);
+    subBlocksOfNextBlock();
+    ASSERT_FALSE (p.calls.empty());
+    EXPECT_EQ (p.calls.back().snapshot.time, base.time);
+    EXPECT_NE (p.calls.back().snapshot.tone, base.tone);
+
+    // The rate: 2 Hz moves the phase 64 / 48000 * 2 of a cycle over the next block, and a
+    // synced quarter note at 90 BPM 1.5 Hz.
+    p.lfos[1].rate->setValue (p.lfos[1].rate->convertTo0to1 (2.0f));
+    auto before = p.lfos[1].displayPhase.load();
+    subBlocksOfNextBlock();
+    EXPECT_NEAR (p.lfos[1].displayPhase.load() - before, 2.0 * 64.0 / rate, 1.0e-6);
+
+    p.lfos[1].sync->setValue (1.0f);
+    p.lfos[1].rate->setValue (8.0f / 20.0f);
+    p.publishedTempo = 90.0;
+    before = p.lfos[1].displayPhase.load();
+    subBlocksOfNextBlock();
+    EXPECT_NEAR (p.lfos[1].displayPhase.load() - before, 1.5 * 64.0 / rate, 1.0e-6);
 }
