@@ -231,6 +231,17 @@ namespace
         const auto steps = _mm_setr_epi32 (0, 1, 2, 3);
         const auto mirrorReadable = mirrored && t.mirror.readable;
 
+        // Everything the loop reads but its stores cannot change, in locals: the wet sums it
+        // writes could otherwise alias these fields, and each would be read again every time.
+        const auto length = run.length;
+        const auto* const timeFrames = run.timeFrames;
+        const auto* const levels = t.levels;
+        const auto* const sideRows = t.sides;
+        auto* const wetSums = run.wet;
+        const auto* const tapPageStart = t.tap.page;
+        const auto* const mirrorPageStart = t.mirror.page;
+        const auto tapPosition = _mm_set1_epi32 (t.tap.position), mirrorPosition = _mm_set1_epi32 (t.mirror.position);
+
         auto direct = _mm256_set1_ps (t.firstLevel * (1.0f - g));
         auto crossed = _mm256_mul_ps (_mm256_set1_ps (t.firstLevel * g * 0.5f),
                                       _mm256_blendv_ps (_mm256_set1_ps (1.0f - t.firstSide), _mm256_set1_ps (t.firstSide), rightLanes));
@@ -243,14 +254,14 @@ namespace
         PageCache tapPage, mirrorPageCache;
         int j = 0;
 
-        for (; j + 4 <= run.length; j += 4)
+        for (; j + 4 <= length; j += 4)
         {
-            const auto frames = _mm_loadu_ps (run.timeFrames + j);
+            const auto frames = _mm_loadu_ps (timeFrames + j);
             const auto positions = _mm_add_epi32 (_mm_set1_epi32 (j), steps);
             __m128i at;
             __m128 fraction;
-            locate (_mm_mul_ps (offset, frames), _mm_add_epi32 (_mm_set1_epi32 (t.tap.position), positions), at, fraction);
-            const auto* page = t.tap.page;
+            locate (_mm_mul_ps (offset, frames), _mm_add_epi32 (tapPosition, positions), at, fraction);
+            const auto* page = tapPageStart;
 
             if constexpr (paged)
             {
@@ -269,8 +280,8 @@ namespace
             if (mirrorReadable)
             {
                 const auto distance = _mm_add_ps (_mm_mul_ps (mirrorFactor, frames), _mm_mul_ps (_mm_mul_ps (frames, count), _mm_set1_ps (0.25f)));
-                locate (distance, _mm_add_epi32 (_mm_set1_epi32 (t.mirror.position), positions), at, fraction);
-                const auto* mirrorPage = t.mirror.page;
+                locate (distance, _mm_add_epi32 (mirrorPosition, positions), at, fraction);
+                const auto* mirrorPage = mirrorPageStart;
 
                 if constexpr (paged)
                 {
@@ -289,7 +300,7 @@ namespace
 
             if constexpr (varying)
             {
-                level8 = spread (_mm_loadu_ps (t.levels + j));
+                level8 = spread (_mm_loadu_ps (levels + j));
                 sounds = _mm256_cmp_ps (level8, _mm256_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ);
                 const auto level0 = _mm256_and_ps (level8, sounds);
 
@@ -301,14 +312,14 @@ namespace
 
                 if constexpr (sides != Sides::direct)
                 {
-                    const auto side8 = spread (_mm_loadu_ps (t.sides + j));
+                    const auto side8 = spread (_mm_loadu_ps (sideRows + j));
                     crossed = _mm256_mul_ps (_mm256_mul_ps (level0, pull), _mm256_blendv_ps (_mm256_sub_ps (one, side8), side8, rightLanes));
                 }
             }
 
             // Left and right of each sample added, twice the mid signal.
             const auto both = _mm256_add_ps (read, _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1)));
-            auto* out = run.wet + 2 * j;
+            auto* out = wetSums + 2 * j;
             _mm256_storeu_ps (out, weigh<sides> (_mm256_loadu_ps (out), read, both, direct, crossed));
 
             if (! open)

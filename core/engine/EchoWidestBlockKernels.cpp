@@ -124,6 +124,17 @@ namespace
         const auto steps = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
         const auto mirrorReadable = mirrored && t.mirror.readable;
 
+        // Everything the loop reads but its stores cannot change, in locals: the wet sums it
+        // writes could otherwise alias these fields, and each would be read again every time.
+        const auto length = run.length;
+        const auto* const timeFrames = run.timeFrames;
+        const auto* const levels = t.levels;
+        const auto* const sideRows = t.sides;
+        auto* const wetSums = run.wet;
+        const auto* const tapPageStart = t.tap.page;
+        const auto* const mirrorPageStart = t.mirror.page;
+        const auto tapPosition = _mm256_set1_epi32 (t.tap.position), mirrorPosition = _mm256_set1_epi32 (t.mirror.position);
+
         auto direct = _mm512_set1_ps (t.firstLevel * (1.0f - g));
         auto crossed = _mm512_mask_blend_ps (rightLanes, _mm512_set1_ps (t.firstLevel * g * 0.5f * (1.0f - t.firstSide)),
                                              _mm512_set1_ps (t.firstLevel * g * 0.5f * t.firstSide));
@@ -140,14 +151,14 @@ namespace
         PageCache tapPage, mirrorPage;
         int j = 0;
 
-        for (; j + 8 <= run.length; j += 8)
+        for (; j + 8 <= length; j += 8)
         {
-            const auto frames = _mm256_loadu_ps (run.timeFrames + j);
+            const auto frames = _mm256_loadu_ps (timeFrames + j);
             const auto positions = _mm256_add_epi32 (_mm256_set1_epi32 (j), steps);
             __m256i at;
             __m256 fraction;
-            locate (_mm256_mul_ps (offset, frames), _mm256_add_epi32 (_mm256_set1_epi32 (t.tap.position), positions), at, fraction);
-            const auto* page = t.tap.page;
+            locate (_mm256_mul_ps (offset, frames), _mm256_add_epi32 (tapPosition, positions), at, fraction);
+            const auto* page = tapPageStart;
 
             if constexpr (paged)
             {
@@ -165,8 +176,8 @@ namespace
             {
                 const auto distance = _mm256_add_ps (_mm256_mul_ps (mirrorFactor, frames),
                                                      _mm256_mul_ps (_mm256_mul_ps (frames, count), _mm256_set1_ps (0.25f)));
-                locate (distance, _mm256_add_epi32 (_mm256_set1_epi32 (t.mirror.position), positions), at, fraction);
-                const auto* reflectedPage = t.mirror.page;
+                locate (distance, _mm256_add_epi32 (mirrorPosition, positions), at, fraction);
+                const auto* reflectedPage = mirrorPageStart;
 
                 if constexpr (paged)
                 {
@@ -185,7 +196,7 @@ namespace
 
             if constexpr (varying)
             {
-                const auto level = spread (_mm256_loadu_ps (t.levels + j));
+                const auto level = spread (_mm256_loadu_ps (levels + j));
                 sounds = _mm512_cmp_ps_mask (level, _mm512_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ);
                 const auto level0 = _mm512_maskz_mov_ps (sounds, level);
 
@@ -196,13 +207,13 @@ namespace
 
                 if constexpr (sides != Sides::direct)
                 {
-                    const auto side = spread (_mm256_loadu_ps (t.sides + j));
+                    const auto side = spread (_mm256_loadu_ps (sideRows + j));
                     crossed = _mm512_mul_ps (_mm512_mul_ps (level0, pull), _mm512_mask_blend_ps (rightLanes, _mm512_sub_ps (one, side), side));
                 }
             }
 
             const auto both = _mm512_add_ps (read, swapSides (read));
-            auto* out = run.wet + 2 * j;
+            auto* out = wetSums + 2 * j;
             auto wet = _mm512_loadu_ps (out);
 
             if constexpr (sides != Sides::crossed)
