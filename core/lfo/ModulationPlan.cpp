@@ -1,5 +1,7 @@
 #include "lfo/ModulationPlan.h"
 
+#include "lfo/ScanCosines.h"
+
 #include "params/LfoDestinations.h"
 #include "params/NoteValues.h"
 #include "processor/QuilletProcessor.h"
@@ -210,7 +212,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
     }
 
     // Each window's bumps in turn, so every tap's scan adds them in LFO order. The cosines
-    // are taken in a loop of their own, where a library call costs no spills.
+    // are taken at once, four to a register where the processor allows.
     float scans[numTaps], arguments[numTaps], cosines[numTaps];
     int taps[numTaps];
     std::fill (scans + lowest, scans + highest + 1, 0.0f);
@@ -232,8 +234,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
             }
         }
 
-        for (int n = 0; n < count; ++n)
-            cosines[n] = std::cos (arguments[n]);
+        quillet::scanCosines (arguments, cosines, count);
 
         for (int n = 0; n < count; ++n)
             scans[taps[n]] += ((cosines[n] + 1.0f) * 0.5f) * w.amount;

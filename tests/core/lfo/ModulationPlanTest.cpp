@@ -13,6 +13,12 @@
 
 namespace
 {
+/** The scan's cosine: the cosine in double precision, rounded once to a float. */
+float cosine (float x)
+{
+    return (float) std::cos ((double) x);
+}
+
     using D = quillet::LfoDestinations;
     using Snapshot = quillet::EngineParameters;
 
@@ -77,7 +83,7 @@ namespace
 
                     const auto centre = juce::jlimit (-0.14f, 1.14f, l.values[k] * 0.5f + 0.5f);
                     const auto distance = std::abs ((n == 1 ? 0.5f : (float) i / (float) (n - 1)) - centre);
-                    const auto bump = i < n && distance < 0.14f ? (std::cos (distance * juce::MathConstants<float>::pi / 0.14f) + 1.0f) * 0.5f : 0.0f;
+                    const auto bump = i < n && distance < 0.14f ? (cosine (distance * juce::MathConstants<float>::pi / 0.14f) + 1.0f) * 0.5f : 0.0f;
                     scan += bump * l.amounts[k];
                 }
 

@@ -7,6 +7,12 @@
 
 namespace
 {
+/** The scan's cosine: the cosine in double precision, rounded once to a float. */
+float cosine (float x)
+{
+    return (float) std::cos ((double) x);
+}
+
     using D = quillet::LfoDestinations;
 
     /** Up to three LFOs handed to applyModulation; unused ones aim nowhere. */
@@ -163,7 +169,7 @@ TEST_F (Modulation, tapsScanRaisesOrLowersTheTapsUnderItsWindow)
     EXPECT_FLOAT_EQ (lowered.tapLevels[1], 0.4f);
 
     // Off centre: value 0.1 puts the centre at 0.55, 0.05 from tap 3: a raised-cosine weight.
-    const auto weight = (std::cos (0.05f * juce::MathConstants<float>::pi / 0.14f) + 1.0f) * 0.5f;
+    const auto weight = (cosine (0.05f * juce::MathConstants<float>::pi / 0.14f) + 1.0f) * 0.5f;
     auto offCentre = apply (base, idle().add (0, D::taps, 0.0f, 1.0f, 0.1f));
     EXPECT_NEAR (offCentre.tapLevels[2], 0.4f + 0.6f * weight, 1.0e-5f);
 
@@ -186,7 +192,7 @@ TEST_F (Modulation, tapsScanWindowsMatchTheFormulaOnEveryTap)
         const auto centre = juce::jlimit (-0.14f, 1.14f, value * 0.5f + 0.5f);
         const auto position = n == 1 ? 0.5f : (float) i / (float) (n - 1);
         const auto distance = std::abs (position - centre);
-        return distance < 0.14f ? (std::cos (distance * juce::MathConstants<float>::pi / 0.14f) + 1.0f) * 0.5f : 0.0f;
+        return distance < 0.14f ? (cosine (distance * juce::MathConstants<float>::pi / 0.14f) + 1.0f) * 0.5f : 0.0f;
     };
 
     auto base = p.getEngineParameters (64);
