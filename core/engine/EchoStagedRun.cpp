@@ -121,6 +121,20 @@ void EchoEngine::prefetchRun (int firstPosition, int length) const noexcept
     const auto stream = [this, length] (int at)
     {
         at = at < 0 ? at + ringLength : at;
+        const auto first = at - 2, last = at + length + 1;
+
+        // The usual stream, inside one page: its lines one after another.
+        if (first >= 0 && last < ringLength && (first >> tamsel::DelayHistory<1>::pageShift) == (last >> tamsel::DelayHistory<1>::pageShift))
+        {
+            const auto* from = delay.getFrame (first);
+            const auto* to = delay.getFrame (last);
+
+            for (const auto* p = from; p <= to; p += 16)
+                echo::prefetchForRead (p);
+
+            echo::prefetchForRead (to);
+            return;
+        }
 
         for (int k = -2; k < length + 2; k += 8)
         {
