@@ -63,12 +63,13 @@ namespace
         __builtin_cpu_init();
         return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
     }
+
+    // Asked once as the module loads, not on the audio thread's first block.
+    const bool fourWide = hasFourWide();
 }
 
 void scanCosines (const float* arguments, float* cosines, int count) noexcept
 {
-    static const auto fourWide = hasFourWide();
-
     if (fourWide)
     {
         cosinesFour (arguments, cosines, count);
