@@ -169,15 +169,29 @@ QUILLET_WIDE_CONTROLS void EchoEngine::stepScalarControls (const CallState& call
         // A glide alone, as stepTime takes it, with the time in a register the while.
         const auto target = targetTime, rate = sampleRate, limit = glideLimit, coefficient = glideCoefficient;
         auto current = currentTime;
+        const auto distance = target - current;
 
-        for (int k = from; k < from + count; ++k)
+        // Short of the limit and of settling (with a margin for the rounding of the steps), each
+        // sample leaves the same share of the distance: the piece's times come at once, without
+        // waiting on each other.
+        if (std::abs (distance * coefficient) <= limit && std::abs (distance * glidePowers[count - 1]) * rate > 0.0001 * 1.000001)
         {
-            if (std::abs (target - current) * rate <= 0.0001)
-                current = target;
-            else
-                current += juce::jlimit (-limit, limit, (target - current) * coefficient);
+            for (int k = 0; k < count; ++k)
+                run.timeFrames[from + k] = juce::jmax (1.0f, (float) (rate * (target - distance * glidePowers[k + 1])));
 
-            run.timeFrames[k] = juce::jmax (1.0f, (float) (rate * current));
+            current = target - distance * glidePowers[count];
+        }
+        else
+        {
+            for (int k = from; k < from + count; ++k)
+            {
+                if (std::abs (target - current) * rate <= 0.0001)
+                    current = target;
+                else
+                    current += juce::jlimit (-limit, limit, (target - current) * coefficient);
+
+                run.timeFrames[k] = juce::jmax (1.0f, (float) (rate * current));
+            }
         }
 
         currentTime = current;

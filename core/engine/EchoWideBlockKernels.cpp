@@ -157,7 +157,62 @@ namespace
     }
 }
 
-void EchoEngine::planWideBlockRun() noexcept
+namespace
+{
+    /** The least and the largest of `count` values (at least one). */
+    template <typename Vector, typename Value>
+    QUILLET_WIDE_BLOCK inline void bounds (const Value* values, int count, Value& lo, Value& hi) noexcept
+    {
+        lo = hi = values[0];
+        int j = 0;
+
+        if (count >= 8)
+        {
+            auto low = Vector::load (values), high = low;
+
+            for (j = 8; j + 8 <= count; j += 8)
+            {
+                const auto v = Vector::load (values + j);
+                low = Vector::least (low, v);
+                high = Vector::most (high, v);
+            }
+
+            alignas (32) Value lanes[8], lanesHigh[8];
+            Vector::store (lanes, low);
+            Vector::store (lanesHigh, high);
+
+            for (int q = 0; q < 8; ++q)
+            {
+                lo = juce::jmin (lo, lanes[q]);
+                hi = juce::jmax (hi, lanesHigh[q]);
+            }
+        }
+
+        for (; j < count; ++j)
+        {
+            lo = juce::jmin (lo, values[j]);
+            hi = juce::jmax (hi, values[j]);
+        }
+    }
+
+    struct Floats
+    {
+        QUILLET_WIDE_BLOCK static __m256 load (const float* p) noexcept { return _mm256_loadu_ps (p); }
+        QUILLET_WIDE_BLOCK static void store (float* p, __m256 v) noexcept { _mm256_store_ps (p, v); }
+        QUILLET_WIDE_BLOCK static __m256 least (__m256 a, __m256 b) noexcept { return _mm256_min_ps (a, b); }
+        QUILLET_WIDE_BLOCK static __m256 most (__m256 a, __m256 b) noexcept { return _mm256_max_ps (a, b); }
+    };
+
+    struct Ints
+    {
+        QUILLET_WIDE_BLOCK static __m256i load (const int* p) noexcept { return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (p)); }
+        QUILLET_WIDE_BLOCK static void store (int* p, __m256i v) noexcept { _mm256_store_si256 (reinterpret_cast<__m256i*> (p), v); }
+        QUILLET_WIDE_BLOCK static __m256i least (__m256i a, __m256i b) noexcept { return _mm256_min_epi32 (a, b); }
+        QUILLET_WIDE_BLOCK static __m256i most (__m256i a, __m256i b) noexcept { return _mm256_max_epi32 (a, b); }
+    };
+}
+
+QUILLET_WIDE_BLOCK void EchoEngine::planWideBlockRun() noexcept
 {
     auto& run = *blockRun;
     auto& plan = run.plan;
@@ -169,13 +224,8 @@ void EchoEngine::planWideBlockRun() noexcept
     plan.reflected = run.tail[0] * run.pendulum[0];
     plan.tapCount = run.tapCount[0];
 
-    const auto frames = std::minmax_element (run.timeFrames, run.timeFrames + length);
-    plan.minFrames = *frames.first;
-    plan.maxFrames = *frames.second;
-
-    const auto written = std::minmax_element (run.written, run.written + length);
-    plan.writtenMin = *written.first;
-    plan.writtenMax = *written.second;
+    bounds<Floats> (run.timeFrames, length, plan.minFrames, plan.maxFrames);
+    bounds<Ints> (run.written, length, plan.writtenMin, plan.writtenMax);
 }
 
 namespace
@@ -198,8 +248,19 @@ namespace
     /** The largest of `count` values. */
     QUILLET_WIDE_BLOCK inline float largest (const float* values, int count) noexcept
     {
-        auto most = _mm256_set1_ps (values[0]);
+        // Four lanes of maxima side by side, so no step waits on the one before it.
+        auto most = _mm256_set1_ps (values[0]), most1 = most, most2 = most, most3 = most;
         int j = 0;
+
+        for (; j + 32 <= count; j += 32)
+        {
+            most = _mm256_max_ps (most, _mm256_loadu_ps (values + j));
+            most1 = _mm256_max_ps (most1, _mm256_loadu_ps (values + j + 8));
+            most2 = _mm256_max_ps (most2, _mm256_loadu_ps (values + j + 16));
+            most3 = _mm256_max_ps (most3, _mm256_loadu_ps (values + j + 24));
+        }
+
+        most = _mm256_max_ps (_mm256_max_ps (most, most1), _mm256_max_ps (most2, most3));
 
         for (; j + 8 <= count; j += 8)
             most = _mm256_max_ps (most, _mm256_loadu_ps (values + j));

@@ -102,6 +102,42 @@ namespace
         }
     };
 
+    /** The larger of each lane (written with a full mask: GCC 12's plain form warns on its
+        undefined pass-through). */
+    QUILLET_WIDEST inline __m512 most16 (__m512 a, __m512 b) noexcept
+    {
+        return _mm512_maskz_max_ps (0xffff, a, b);
+    }
+
+    /** The largest of `count` values, four registers of sixteen side by side. */
+    QUILLET_WIDEST inline float largest (const float* values, int count) noexcept
+    {
+        auto most = _mm512_set1_ps (values[0]), most1 = most, most2 = most, most3 = most;
+        int j = 0;
+
+        for (; j + 64 <= count; j += 64)
+        {
+            most = most16 (most, _mm512_loadu_ps (values + j));
+            most1 = most16 (most1, _mm512_loadu_ps (values + j + 16));
+            most2 = most16 (most2, _mm512_loadu_ps (values + j + 32));
+            most3 = most16 (most3, _mm512_loadu_ps (values + j + 48));
+        }
+
+        most = most16 (most16 (most, most1), most16 (most2, most3));
+
+        for (; j + 16 <= count; j += 16)
+            most = most16 (most, _mm512_loadu_ps (values + j));
+
+        alignas (64) float lanes[16];
+        _mm512_store_ps (lanes, most);
+        auto result = *std::max_element (lanes, lanes + 16);
+
+        for (; j < count; ++j)
+            result = juce::jmax (result, values[j]);
+
+        return result;
+    }
+
     QUILLET_WIDEST inline void locate (__m256 d, __m256i positions, __m256i& at, __m256& fraction) noexcept
     {
         const auto whole = _mm256_cvttps_epi32 (d);
@@ -144,7 +180,7 @@ namespace
         auto most = t.firstLevel;
 
         if constexpr (varying)
-            most = *std::max_element (t.levels, t.levels + run.length);
+            most = largest (t.levels, run.length);
 
         const auto open = meter < most * run.loudestNorm;
         __mmask16 loudness[EchoEngine::BlockRun::capacity / 8];

@@ -1,6 +1,6 @@
 #include "lfo/ModulationPlan.h"
 
-#include "lfo/ScanCosines.h"
+#include "lfo/ScanWindow.h"
 
 #include "params/LfoDestinations.h"
 #include "params/NoteValues.h"
@@ -10,7 +10,8 @@ namespace
 {
     using Destinations = quillet::LfoDestinations;
     constexpr float modulationThreshold = 1.0e-5f;
-    constexpr float scanHalfWidth = 0.14f;
+    constexpr float scanHalfWidth = quillet::scan::halfWidth;
+    using quillet::scan::scannedLevel;
 
     bool isValidDestination (int d) noexcept { return d >= 0 && d < Destinations::count; }
     bool isTapDestination (int d) noexcept { return d >= Destinations::firstTap && d < Destinations::endPoint; }
@@ -23,19 +24,6 @@ namespace
         return tapCount == 1 ? 0.5f : (float) tap / (float) (tapCount - 1);
     }
 
-    /** Positive scans raise a tap towards full level, negative ones lower it towards 0. */
-    float scannedLevel (float level, float scan) noexcept
-    {
-        level = juce::jmax (level, 0.0f);
-
-        if (scan < -1.0f)
-            return 0.0f;
-
-        if (scan >= 0.0f)
-            return level + (juce::jmax (1.0f, level) - level) * juce::jmin (scan, 1.0f);
-
-        return (scan + 1.0f) * level;
-    }
 }
 
 void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int maximumTaps, const float* lfoAmounts,
@@ -211,51 +199,26 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
         positions = ownPositions;
     }
 
-    // Each window's bumps in turn, so every tap's scan adds them in LFO order. The cosines
-    // are taken at once, four to a register where the processor allows.
-    float scans[numTaps], arguments[numTaps], cosines[numTaps];
-    int taps[numTaps];
+    // Each window's bumps in turn, so every tap's scan adds them in LFO order.
+    float scans[numTaps];
     std::fill (scans + lowest, scans + highest + 1, 0.0f);
 
     for (int j = 0; j < numWindows; ++j)
-    {
-        const auto& w = windows[j];
-        int count = 0;
+        quillet::scan::addBumps (positions, windows[j].firstNear, juce::jmin (windows[j].lastNear, tapCount - 1),
+                                 windows[j].centre, windows[j].amount, scans);
 
-        // Taps beyond the count get no bump.
-        for (int i = w.firstNear; i <= juce::jmin (w.lastNear, tapCount - 1); ++i)
-        {
-            const auto distance = std::abs (positions[i] - w.centre);
+    // Taps beyond the count get no bump; a tap with an LFO of its own adds that offset too.
+    quillet::scan::scannedLevels (base.tapLevels, scans, lowest, highest, result.tapLevels);
 
-            if (distance < scanHalfWidth)
-            {
-                taps[count] = i;
-                arguments[count++] = distance * juce::MathConstants<float>::pi / scanHalfWidth;
-            }
-        }
-
-        quillet::scanCosines (arguments, cosines, count);
-
-        for (int n = 0; n < count; ++n)
-            scans[taps[n]] += ((cosines[n] + 1.0f) * 0.5f) * w.amount;
-    }
-
-    for (int i = lowest; i <= highest; ++i)
-    {
-        const auto g = tapGroups[i];
-        const auto level = scannedLevel (base.tapLevels[i], scans[i]);
-        result.tapLevels[i] = juce::jlimit (0.0f, 1.0f, level + clampOffset (g >= 0 ? sums[g] : 0.0f));
-    }
-
-    // Single taps outside every window: the scan's level rule at a scan of 0, plus their offset.
+    // Single taps with an LFO of their own: the scan's level rule (at a scan of 0 outside every
+    // window), plus their offset.
     for (int g = 0; g < numLfos; ++g)
     {
         if (group[g] != g || ! isTapDestination (destinations[g]))
             continue;
 
         const auto i = destinations[g] - Destinations::firstTap;
-
-        if (i < lowest || i > highest)
-            result.tapLevels[i] = juce::jlimit (0.0f, 1.0f, scannedLevel (base.tapLevels[i], 0.0f) + clampOffset (sums[g]));
+        const auto scan = i < lowest || i > highest ? 0.0f : scans[i];
+        result.tapLevels[i] = juce::jlimit (0.0f, 1.0f, scannedLevel (base.tapLevels[i], scan) + clampOffset (sums[g]));
     }
 }

@@ -293,7 +293,9 @@ TEST_F (TapCountControlTest, theValueEditorShowsItsDigitsCentredWhereTheCountSto
         EXPECT_NEAR (digits.y, stood.y, scale) << "digits at " << digits.toString() << ", count at " << stood.toString();
 
         if (c.count == 64 && c.byReturn)
+        {
             EXPECT_TRUE (guitest::matchesReference (editing, "editor-tap-count-editing"));
+        }
 
         field.getValueEditor().hideEditor (true);
         EXPECT_EQ (count(), c.count) << "nothing typed, nothing changed";
