@@ -5,6 +5,7 @@
 #include "TestSignals.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -215,6 +216,57 @@ TEST_F (EchoModule, longNoiseAtFullTailStaysFiniteAndDecays)
     EXPECT_GT (during, 0.01);
     EXPECT_LT (soon, during);
     EXPECT_LT (late, 0.2 * soon);
+}
+
+TEST_F (EchoModule, nonFiniteInputWhileLfosMoveCountsAsSilence)
+{
+    // LFOs on the taps, the tone and the mix keep the engine on its block road, whose wide
+    // kernels take the input eight samples at a time; the echo time and the reach stay put.
+    auto setUp = [] (quillet::host::PluginHost& h)
+    {
+        ASSERT_TRUE (h.prepare (48000.0, 512));
+        const char* destinations[] { "Taps", "Echo Tone", "Echo Mix" };
+
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto prefix = "LFO " + juce::String (k + 1) + " ";
+            ASSERT_TRUE (h.setParameterText (prefix + "Destination", destinations[k]));
+            ASSERT_TRUE (h.setParameter (prefix + "Amount", 0.9f));
+            ASSERT_TRUE (h.setParameterText (prefix + "Rate", "5"));
+        }
+    };
+
+    auto clean = quillet::host::makeNoise (2, 96000, 0.3f, 8);
+    auto hostile = clean;
+    const auto nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    // Single samples, a whole eight of one channel, and a whole block of both.
+    const struct { int channel, from, count; float value; } stretches[] = {
+        { 0, 1001, 1, nan }, { 1, 1003, 1, inf }, { 0, 2000, 1, -inf }, { 1, 3000, 8, nan }, { 0, 4096, 512, nan }, { 1, 4096, 512, -inf },
+    };
+
+    for (const auto& s : stretches)
+        for (int i = s.from; i < s.from + s.count; ++i)
+        {
+            hostile.setSample (s.channel, i, s.value);
+            clean.setSample (s.channel, i, 0.0f);
+        }
+
+    setUp (host);
+    const auto out = host.render (hostile);
+    auto other = quillet::test::loadModule();
+    ASSERT_NE (other, nullptr);
+    setUp (*other);
+    const auto expected = other->render (clean);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << ch << " " << i;
+            ASSERT_EQ (out.getSample (ch, i), expected.getSample (ch, i)) << ch << " " << i;
+        }
+
+    EXPECT_GT (rms (out, 24000, 24000), 0.01);
 }
 
 TEST_F (EchoModule, swingDelaysTheOddIndexedTapsByUpToAnEighthEchoTime)
