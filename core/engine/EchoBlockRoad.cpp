@@ -149,6 +149,19 @@ void EchoEngine::controlBlockRunSampleBySample (const SubBlock* subBlocks, int& 
     auto& run = *blockRun;
     const auto length = run.length;
 
+    // Taps whose values are kept per sample from sample j on: before it they held their
+    // values at the run's start, or a level of 0.
+    auto startVarying = [&run] (uint64_t taps, int j, bool held)
+    {
+        for (auto bits = taps; bits != 0; bits &= bits - 1)
+        {
+            const auto i = __builtin_ctzll (bits);
+            run.varying |= uint64_t { 1 } << i;
+            std::fill (run.levels[i], run.levels[i] + j, held ? run.firstLevels[i] : 0.0f);
+            std::fill (run.sides[i], run.sides[i] + j, held ? run.firstSides[i] : 0.0f);
+        }
+    };
+
     for (int j = 0; j < length; ++j)
     {
         while (subBlocks[sub].length == 0)
@@ -177,25 +190,12 @@ void EchoEngine::controlBlockRunSampleBySample (const SubBlock* subBlocks, int& 
         // level leaves 0 keeps them from here on; before, its level was 0.
         const auto levelled = soundingTaps | nonZeroLevels;
 
-        for (auto bits = levelled & ~run.levelled; bits != 0; bits &= bits - 1)
-        {
-            const auto i = __builtin_ctzll (bits);
-            run.varying |= uint64_t { 1 } << i;
-            std::fill (run.levels[i], run.levels[i] + j, 0.0f);
-            std::fill (run.sides[i], run.sides[i] + j, 0.0f);
-        }
-
+        startVarying (levelled & ~run.levelled, j, false);
         run.levelled |= levelled;
         run.sounding |= soundingTaps;
 
         // A call's first sample refreshes every processed level: look for any that moved.
-        for (auto bits = movedTaps (run.levelled & ~run.varying, touched, first); bits != 0; bits &= bits - 1)
-        {
-            const auto i = __builtin_ctzll (bits);
-            run.varying |= uint64_t { 1 } << i;
-            std::fill (run.levels[i], run.levels[i] + j, run.firstLevels[i]);
-            std::fill (run.sides[i], run.sides[i] + j, run.firstSides[i]);
-        }
+        startVarying (movedTaps (run.levelled & ~run.varying, touched, first), j, true);
 
         std::memcpy (run.recentLevels[j & 3], levelCache, sizeof (levelCache));
         std::memcpy (run.recentSides[j & 3], panSideRamps.getCurrentValues(), sizeof (run.recentSides[0]));
@@ -373,11 +373,12 @@ void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
         return;
     }
 
+    // The wide road has read the inputs already; some sample of them is silent.
+    if (! wideSpans)
+        echo::sanitiseInputs (left, right, run.inL, run.inR, run.peaks, run.length);
+
     for (int j = 0; j < run.length; ++j)
     {
-        run.inL[j] = echo::sanitise (left[j]);
-        run.inR[j] = right != nullptr ? echo::sanitise (right[j]) : run.inL[j];
-        run.peaks[j] = juce::jmax (std::abs (run.inL[j]), std::abs (run.inR[j]));
         run.written[j] = frames;
 
         // The wide road works the silence bound out here, for the silent samples alone.
@@ -548,11 +549,5 @@ void EchoEngine::finishBlockRun (const CallState& call, int start) noexcept
     lastWet[0] = lastL;
     lastWet[1] = lastR;
 
-    writePosition = run.firstPosition + run.length;
-
-    if (writePosition == ringLength)
-        writePosition = 0;
-
-    writtenFrames = run.endWritten;
-    silentFrames = run.endSilent;
+    finishStagedRun (run.firstPosition, run.length, run.endWritten, run.endSilent);
 }

@@ -242,16 +242,14 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
                                || std::memcmp (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels)) != 0;
     float levelTargets[maxTaps];
 
-    if (levelsChanged && wide)
+    if (levelsChanged)
     {
-        aimLevelsWide (snapshot, n);
-        std::memcpy (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels));
-        appliedTapCount = n;
-    }
-    else if (levelsChanged)
-    {
-        for (int i = 0; i < maxTaps; ++i)
-            levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
+        // The wide aims compare with the levels applied last, so they come before the copy.
+        if (wide)
+            aimLevelsWide (snapshot, n);
+        else
+            for (int i = 0; i < maxTaps; ++i)
+                levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
 
         std::memcpy (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels));
         appliedTapCount = n;

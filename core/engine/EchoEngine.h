@@ -224,9 +224,6 @@ public:
         register kernels even on processors that have AVX-512. */
     void setWidestKernels (bool shouldUse) noexcept { widestKernelsAllowed = shouldUse; }
 
-    /** Whether prepare() chose the eight-samples-per-register tap kernels. */
-    bool usesWidestKernels() const noexcept { return widestKernels; }
-
     /** The per-sample controls and buffers of a block run; the engine's own (EchoBlockRun.h). */
     struct BlockRun;
 

@@ -36,6 +36,17 @@ namespace quillet::echo
         return std::isfinite (sample) ? sample : 0.0f;
     }
 
+    /** A run's inputs made finite, a mono input taken for both sides, and each sample's peak. */
+    inline void sanitiseInputs (const float* left, const float* right, float* inL, float* inR, float* peaks, int length) noexcept
+    {
+        for (int j = 0; j < length; ++j)
+        {
+            inL[j] = sanitise (left[j]);
+            inR[j] = right != nullptr ? sanitise (right[j]) : inL[j];
+            peaks[j] = juce::jmax (std::abs (inL[j]), std::abs (inR[j]));
+        }
+    }
+
     inline int countBitsBelow (uint64_t bits, int index) noexcept
     {
         const auto below = index == 0 ? uint64_t { 0 } : (bits & ((~uint64_t { 0 }) >> (64 - index)));

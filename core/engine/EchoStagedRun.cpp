@@ -215,15 +215,14 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     }
     else
     {
+        // The wide road has read the inputs already; some sample of them is silent.
+        if (! wideSpans)
+            echo::sanitiseInputs (left, right, inL, inR, peaks, length);
+
         for (int j = 0; j < length; ++j)
         {
-            inL[j] = echo::sanitise (left[j]);
-            inR[j] = stereo ? echo::sanitise (right[j]) : inL[j];
-            const auto peak = juce::jmax (std::abs (inL[j]), std::abs (inR[j]));
-            peaks[j] = peak;
-
             written[j] = frames;
-            echo::growLine (frames, silent, peak, call.usable, crossfading ? INT_MAX : limit);
+            echo::growLine (frames, silent, peaks[j], call.usable, crossfading ? INT_MAX : limit);
         }
     }
 

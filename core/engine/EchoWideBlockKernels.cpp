@@ -217,7 +217,12 @@ QUILLET_WIDE_BLOCK void EchoEngine::planWideBlockRun() noexcept
     auto& run = *blockRun;
     auto& plan = run.plan;
     const auto length = run.length;
-    plan.fast = wideSpans && ! run.crossfading && run.stillSwing && run.stillPingPong && run.stillTail && run.stillPendulum;
+    plan.fast = ! run.crossfading && run.stillSwing && run.stillPingPong && run.stillTail && run.stillPendulum;
+
+    // Only the fast kernels read the rest.
+    if (! plan.fast)
+        return;
+
     plan.countStill = run.stillCount;
     plan.swing = run.swing[0];
     plan.pingPong = run.pingPong[0];

@@ -8,7 +8,7 @@
 #include "engine/EchoWideFinish.h"
 #include "engine/EchoWideTone.h"
 
-#include <cstring>
+#include <algorithm>
 
 #if QUILLET_WIDE_KERNELS
 #include <immintrin.h>
@@ -50,13 +50,7 @@ void EchoEngine::finishWideBlockRun (const CallState& call, int start) noexcept
     finish.holds = run.hold;
     finishWide (finish);
 
-    writePosition = run.firstPosition + run.length;
-
-    if (writePosition == ringLength)
-        writePosition = 0;
-
-    writtenFrames = run.endWritten;
-    silentFrames = run.endSilent;
+    finishStagedRun (run.firstPosition, run.length, run.endWritten, run.endSilent);
 }
 void EchoEngine::finishWide (echo::wide::FinishRun& finish) noexcept
 {

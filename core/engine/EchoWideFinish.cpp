@@ -59,7 +59,7 @@ QUILLET_WIDE_FINISH void finishRun (FinishRun& r) noexcept
 {
     // The ducking follower first: its step depends on its own value, so this chain sets the
     // pace. Both outcomes of the comparison are worked out while it is made.
-    alignas (32) float envelopes[2 * FinishRun::capacity + 8];
+    alignas (32) float envelopes[2 * FinishRun::capacity];
     {
         // Each step moves by its own rounded difference, as a sample at a time does: a factor
         // such as 1 - release, rounded once, would bend the slow release over thousands of steps.

@@ -11,7 +11,6 @@ namespace
     using Destinations = quillet::LfoDestinations;
     constexpr float modulationThreshold = 1.0e-5f;
     constexpr float scanHalfWidth = quillet::scan::halfWidth;
-    using quillet::scan::scannedLevel;
 
     bool isValidDestination (int d) noexcept { return d >= 0 && d < Destinations::count; }
     bool isTapDestination (int d) noexcept { return d >= Destinations::firstTap && d < Destinations::endPoint; }
@@ -33,7 +32,6 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
     sources = parameterSources;
     maxTaps = maximumTaps;
     tapsScan = false;
-    std::fill (std::begin (tapGroups), std::end (tapGroups), (juce::int8) -1);
 
     for (int k = 0; k < numLfos; ++k)
     {
@@ -48,9 +46,6 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
         for (int j = 0; j <= k && group[k] < 0; ++j)
             if (destinations[j] == d)
                 group[k] = j;
-
-        if (group[k] == k && isTapDestination (d))
-            tapGroups[d - Destinations::firstTap] = (juce::int8) k;
 
         tapsScan = tapsScan || (d == Destinations::taps && amounts[k] != 0.0f);
 
@@ -74,7 +69,7 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
     if (tapsScan)
     {
         for (int i = 0; i < QuilletProcessor::numTaps; ++i)
-            unmoved.tapLevels[i] = juce::jlimit (0.0f, 1.0f, scannedLevel (base.tapLevels[i], 0.0f) + 0.0f);
+            unmoved.tapLevels[i] = quillet::scan::levelAt (base.tapLevels[i], 0.0f, 0.0f);
 
         scanPositionsCount = unmoved.tapCount;
 
@@ -219,6 +214,6 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
 
         const auto i = destinations[g] - Destinations::firstTap;
         const auto scan = i < lowest || i > highest ? 0.0f : scans[i];
-        result.tapLevels[i] = juce::jlimit (0.0f, 1.0f, scannedLevel (base.tapLevels[i], scan) + clampOffset (sums[g]));
+        result.tapLevels[i] = quillet::scan::levelAt (base.tapLevels[i], scan, clampOffset (sums[g]));
     }
 }

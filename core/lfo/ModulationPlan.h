@@ -46,7 +46,6 @@ private:
     float amounts[numLfos] {};
     int destinations[numLfos] {};
     int group[numLfos] {};        // the first LFO with the same destination; -1 for none
-    juce::int8 tapGroups[64] {};  // per tap, the first LFO aimed at it alone; -1 for none
     int maxTaps = 1;
     bool tapsScan = false;
     float scanPositions[64] {};   // under a scan, each tap's place along the pattern of the unmodulated tap count

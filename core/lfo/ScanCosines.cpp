@@ -37,7 +37,8 @@ namespace quillet
 {
 namespace
 {
-    __attribute__ ((target ("avx2,fma"))) void cosinesFour (const float* arguments, float* cosines, int count) noexcept
+    /** The cosines of whole fours of arguments; returns how many it took. */
+    __attribute__ ((target ("avx2,fma"))) int cosinesFour (const float* arguments, float* cosines, int count) noexcept
     {
         int j = 0;
 
@@ -54,8 +55,7 @@ namespace
             _mm_storeu_ps (cosines + j, _mm256_cvtpd_ps (_mm256_mul_pd (p, t)));
         }
 
-        for (; j < count; ++j)
-            cosines[j] = scanCosine (arguments[j]);
+        return j;
     }
 
     bool hasFourWide() noexcept
@@ -67,26 +67,21 @@ namespace
     // Asked once as the module loads, not on the audio thread's first block.
     const bool fourWide = hasFourWide();
 }
-
-void scanCosines (const float* arguments, float* cosines, int count) noexcept
-{
-    if (fourWide)
-    {
-        cosinesFour (arguments, cosines, count);
-        return;
-    }
-
-    for (int j = 0; j < count; ++j)
-        cosines[j] = scanCosine (arguments[j]);
 }
-}
-#else
+#endif
+
 namespace quillet
 {
 void scanCosines (const float* arguments, float* cosines, int count) noexcept
 {
-    for (int j = 0; j < count; ++j)
+    int j = 0;
+
+   #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
+    if (fourWide)
+        j = cosinesFour (arguments, cosines, count);
+   #endif
+
+    for (; j < count; ++j)
         cosines[j] = scanCosine (arguments[j]);
 }
 }
-#endif

@@ -17,23 +17,24 @@ namespace
 {
     constexpr float pi = juce::MathConstants<float>::pi;
 
-    float levelAt (float level, float scan) noexcept
+    /** Positive scans raise a tap towards full level, negative ones lower it towards 0. */
+    float scannedLevel (float level, float scan) noexcept
     {
-        return juce::jlimit (0.0f, 1.0f, scannedLevel (level, scan) + 0.0f);
+        level = juce::jmax (level, 0.0f);
+
+        if (scan < -1.0f)
+            return 0.0f;
+
+        if (scan >= 0.0f)
+            return level + (juce::jmax (1.0f, level) - level) * juce::jmin (scan, 1.0f);
+
+        return (scan + 1.0f) * level;
     }
 }
 
-float scannedLevel (float level, float scan) noexcept
+float levelAt (float level, float scan, float offset) noexcept
 {
-    level = juce::jmax (level, 0.0f);
-
-    if (scan < -1.0f)
-        return 0.0f;
-
-    if (scan >= 0.0f)
-        return level + (juce::jmax (1.0f, level) - level) * juce::jmin (scan, 1.0f);
-
-    return (scan + 1.0f) * level;
+    return juce::jlimit (0.0f, 1.0f, scannedLevel (level, scan) + offset);
 }
 
 void addBumps (const float* positions, int first, int last, float centre, float amount, float* scans) noexcept
@@ -113,6 +114,6 @@ void scannedLevels (const float* levels, const float* scans, int first, int last
    #endif
 
     for (; j <= last; ++j)
-        out[j] = levelAt (levels[j], scans[j]);
+        out[j] = levelAt (levels[j], scans[j], 0.0f);
 }
 }

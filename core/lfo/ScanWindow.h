@@ -5,8 +5,9 @@ namespace quillet::scan
     /** How far a scan window reaches either side of its centre, in pattern lengths. */
     constexpr float halfWidth = 0.14f;
 
-    /** Positive scans raise a tap towards full level, negative ones lower it towards 0. */
-    float scannedLevel (float level, float scan) noexcept;
+    /** A tap's level under a scan: positive scans raise it towards full level, negative ones
+        lower it towards 0; then the tap's own offset, held to 0..1. */
+    float levelAt (float level, float scan, float offset) noexcept;
 
     /** Adds one window's raised-cosine bumps, ((cos (pi d / halfWidth) + 1) / 2) * amount for each
         tap first..last at a distance d < halfWidth from the centre, to its scan. */

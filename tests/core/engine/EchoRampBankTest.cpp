@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EchoRampBank.h"
+#include "engine/EchoWideSpans.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -73,6 +74,10 @@ void prepareGroup (Banks& b, bool negativeZero = true)
 
 TEST (EchoRampBank, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSteps)
 {
+    // The group steps and aims are the AVX2 road's own; a processor without it never takes them.
+    if (! quillet::echo::wide::isAvailable())
+        GTEST_SKIP();
+
     // Fewer steps than any moving ramp has left take the shortcut; more land some on their targets.
     struct Case { int count; bool negativeZero; };
     const Case cases[] { { 1, true }, { 3, true }, { 4, true }, { 5, true }, { 8, true }, { 1, false }, { 3, false }, { 8, false } };
@@ -116,6 +121,10 @@ TEST (EchoRampBank, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSteps)
 
 TEST (EchoRampBank, aGroupAimedAtOnceAimsEachRampAsSetTargetValue)
 {
+    // The group steps and aims are the AVX2 road's own; a processor without it never takes them.
+    if (! quillet::echo::wide::isAvailable())
+        GTEST_SKIP();
+
     Banks b;
     prepareGroup (b);
 

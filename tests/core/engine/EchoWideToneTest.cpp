@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/EchoWideSpans.h"
 #include "engine/EchoWideTone.h"
 
 #include <cmath>
@@ -10,6 +11,10 @@
 
 TEST (EchoWideTone, coefficientsMatchTheFormulaAtEveryRate)
 {
+    // The wide road's own kernel: a processor without AVX2 and FMA never takes it.
+    if (! quillet::echo::wide::isAvailable())
+        GTEST_SKIP();
+
     constexpr int count = 20001;
     std::vector<float> tones (count), coefficients (count);
 
