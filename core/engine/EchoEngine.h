@@ -101,6 +101,8 @@ public:
 
     /** Distance of the pendulum's mirror read for tap i, one pattern later. */
     static inline float tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept;
+    /** The mirrored tap's distance in echo times, before the pattern: tapDelay is this times the time plus the pattern. */
+    static inline float mirrorFactor (int i, float swing, float tapCount) noexcept;
 
     float getLevelNorm() const noexcept { return levelNorm; }
     double getSampleRate() const noexcept { return sampleRate; }
@@ -377,11 +379,16 @@ inline float EchoEngine::tapOffset (int i, float swing) noexcept
     return ((float) i + ((i & 1) != 0 ? swing * 0.5f : 0.0f)) * 0.25f + 1.0f;
 }
 
-inline float EchoEngine::tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept
+inline float EchoEngine::mirrorFactor (int i, float swing, float tapCount) noexcept
 {
     const auto m = juce::jmax (tapCount - 1.0f - (float) i, 0.0f);
     // fmod (m, 2) for m >= 0, exactly: halving, truncation and the difference round nothing.
     const auto k = m - 2.0f * std::trunc (m * 0.5f);
     const auto swingPart = swing != 0.0f ? juce::jmin (2.0f - k, k) * 0.5f * swing : 0.0f;
-    return ((m + swingPart) * 0.25f + 1.0f) * timeFrames + patternFrames;
+    return (m + swingPart) * 0.25f + 1.0f;
+}
+
+inline float EchoEngine::tapDelay (int i, float timeFrames, float swing, float tapCount, float patternFrames) noexcept
+{
+    return mirrorFactor (i, swing, tapCount) * timeFrames + patternFrames;
 }

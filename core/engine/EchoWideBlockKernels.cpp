@@ -474,11 +474,8 @@ bool EchoEngine::runBlockTapFast (int tap, float& meter) noexcept
 
     if (mirrored)
     {
-        const auto nc = plan.tapCount, s = plan.swing;
-        const auto m = juce::jmax (nc - 1.0f - (float) tap, 0.0f);
-        const auto k = m - 2.0f * std::trunc (m * 0.5f);
-        const auto swingPart = s != 0.0f ? juce::jmin (2.0f - k, k) * 0.5f * s : 0.0f;
-        t.mirrorFactor = (m + swingPart) * 0.25f + 1.0f;
+        const auto nc = plan.tapCount;
+        t.mirrorFactor = mirrorFactor (tap, plan.swing, nc);
 
         const auto distance = [&] (float frames) { return t.mirrorFactor * frames + frames * nc * 0.25f; };
         wholeRange (distance (plan.minFrames), distance (plan.maxFrames), limit, lo, hi);
