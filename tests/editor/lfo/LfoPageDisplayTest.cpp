@@ -1,0 +1,153 @@
+// The LFO pages on a real display, through JUCE's own repaints and its own mouse input:
+// a rate knob's text follows its sync orb at once, switched from the orb or by the host.
+// Runs under Xvfb only; without a display the tests skip.
+
+#include "support/EditorFixture.h"
+#include "gui/GuiRenderHelpers.h"
+#include "support/ScreenReader.h"
+
+#include "editor/lfo/QuilletLfoPage.h"
+
+namespace
+{
+using quillet::test::ScreenReader;
+
+class LfoPageDisplay : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! quillet::test::hasDisplay())
+            GTEST_SKIP() << "runs under Xvfb only";
+
+        ASSERT_TRUE (quillet::test::showOnDesktop (editor));
+
+        // The first refresh tick and the one-shot lock display would otherwise land between a
+        // capture and its full redraw; run both now so that only the test's change differs.
+        window.timerCallback (QuilletPluginWindow::refreshTimer);
+        window.timerCallback (QuilletPluginWindow::lockDisplayTimer);
+
+        screen = std::make_unique<ScreenReader> (editor);
+        ASSERT_TRUE (screen->isOpen());
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        fixture.closeEditor();
+    }
+
+    void showPage (int lfo)
+    {
+        window.setControlPage (lfo + 1);
+        window.timerCallback (QuilletPluginWindow::refreshTimer);
+        ASSERT_TRUE (screen->waitForScreen());
+    }
+
+    /** A component's area in the window's pixels (the editor is at scale 1). */
+    juce::Rectangle<int> areaOf (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); }
+
+    /** What the screen shows now, after checking it against what a full redraw of the window
+        shows, within a tolerance: where the edge of a partial repaint cuts through soft drawing,
+        JUCE's renderer may round a level or two apart from a full redraw. Stale drawing is tens
+        of levels off. */
+    juce::Image expectScreenIsWhole (const juce::String& what, int tolerance = 3)
+    {
+        EXPECT_TRUE (screen->waitForScreen()) << what;
+        const auto shown = screen->capture();
+
+        editor.repaint();
+        EXPECT_TRUE (screen->waitForScreen()) << what;
+        const auto whole = screen->capture();
+
+        juce::Rectangle<int> where;
+        const auto stale = quillet::test::countDifferences (shown, whole, tolerance, screen->getProbeArea(), &where);
+        EXPECT_EQ (stale, 0) << what << ": " << stale << " pixels differ from a full redraw, within " << where.toString();
+        return shown;
+    }
+
+    /** Mouse input at a point of a component, through the window's peer as the system delivers
+        it: JUCE finds the component under the point itself. */
+    struct Pointer
+    {
+        juce::ComponentPeer& peer;
+        juce::int64 time = juce::Time::currentTimeMillis();
+
+        void send (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
+        {
+            peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer.getComponent().getLocalPoint (&c, at),
+                                   mods, juce::MouseInputSource::defaultPressure, 0.0f, ++time);
+        }
+
+        void press (juce::Component& c, juce::Point<float> at)
+        {
+            send (c, at, {});   // the pointer arrives before it presses
+            send (c, at, juce::ModifierKeys::leftButtonModifier);
+        }
+
+        void drag (juce::Component& c, juce::Point<float> to) { send (c, to, juce::ModifierKeys::leftButtonModifier); }
+
+        void release (juce::Component& c, juce::Point<float> at)
+        {
+            send (c, at, {});
+            juce::ModifierKeys::currentModifiers = {};
+        }
+    };
+
+    Pointer pointer() { return { *editor.getPeer() }; }
+
+    quillet::test::EditorFixture fixture;
+    QuilletEditor& editor = fixture.openEditor();
+    QuilletPluginWindow& window = editor.getWindow();
+    QuilletProcessor& processor = *fixture.processor;
+    std::unique_ptr<ScreenReader> screen;
+};
+} // namespace
+
+TEST_F (LfoPageDisplay, aRateKnobShowsItsSyncedTextOnceItsOrbTurns)
+{
+    for (int k = 0; k < QuilletProcessor::numLfos; ++k)
+    {
+        auto& page = *window.getLfoPage (k);
+        auto* sync = processor.lfos[k].sync;
+        ASSERT_LT (sync->getValue(), 0.5f) << "the LFOs start free";
+        showPage (k);
+
+        // The knob's middle, where its text stands, clear of the orb over its corner.
+        const auto knob = areaOf (page.getRateKnob());
+        const auto text = knob.withSizeKeepingCentre (40, 18);
+        auto before = screen->capture (text);
+
+        struct Switch { const char* way; bool on; };
+        for (const auto& s : { Switch { "orb", true }, Switch { "orb", false }, Switch { "host", true }, Switch { "host", false } })
+        {
+            const auto what = "LFO " + juce::String (k + 1) + ", " + s.way + (s.on ? " on" : " off");
+            auto* rate = page.getRateKnob().getParameter();
+            const auto oldText = rate->getText (rate->getValue(), 4);
+
+            if (juce::String (s.way) == "orb")
+            {
+                auto mouse = pointer();
+                auto& orb = page.getSyncButton();
+                mouse.press (orb, quillet::test::centreOf (orb));
+                mouse.release (orb, quillet::test::centreOf (orb));
+            }
+            else
+            {
+                sync->setValueNotifyingHost (s.on ? 1.0f : 0.0f);
+            }
+
+            ASSERT_EQ (sync->getValue() >= 0.5f, s.on) << what;
+            ASSERT_NE (rate->getText (rate->getValue(), 4), oldText) << what << ": the switch changes the rate's text";
+
+            // The tick the window's timer runs every 55 ms.
+            window.timerCallback (QuilletPluginWindow::refreshTimer);
+            const auto shown = expectScreenIsWhole (what);
+            const auto after = shown.getClippedImage (text);
+            guitest::saveRender (shown.getClippedImage (knob), "lfo" + juce::String (k + 1) + "-rate-on-screen-" + s.way + (s.on ? "-on" : "-off"));
+
+            EXPECT_GT (quillet::test::countDifferences (before, after, 16), 0) << what << ": the knob shows " << rate->getText (rate->getValue(), 4);
+            before = after;
+        }
+    }
+}
