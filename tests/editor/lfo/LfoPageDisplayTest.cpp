@@ -1,5 +1,6 @@
 // The LFO pages on a real display, through JUCE's own repaints and its own mouse input:
-// a rate knob's text follows its sync orb at once, switched from the orb or by the host.
+// a rate knob's text follows its sync orb at once, switched from the orb or by the host, and the
+// loop-end handle, drawn centred on the curve area's right edge, takes a press on either half.
 // Runs under Xvfb only; without a display the tests skip.
 
 #include "support/EditorFixture.h"
@@ -49,8 +50,9 @@ protected:
 
     /** What the screen shows now, after checking it against what a full redraw of the window
         shows, within a tolerance: where the edge of a partial repaint cuts through soft drawing,
-        JUCE's renderer may round a level or two apart from a full redraw. Stale drawing is tens
-        of levels off. */
+        JUCE's renderer may round a level or two apart from a full redraw, and a repaint of a
+        whole waveform editor, even with nothing changed, leaves a few pixels of its rounded
+        corners up to 6 levels apart. Stale drawing is tens of levels off. */
     juce::Image expectScreenIsWhole (const juce::String& what, int tolerance = 3)
     {
         EXPECT_TRUE (screen->waitForScreen()) << what;
@@ -149,5 +151,54 @@ TEST_F (LfoPageDisplay, aRateKnobShowsItsSyncedTextOnceItsOrbTurns)
             EXPECT_GT (quillet::test::countDifferences (before, after, 16), 0) << what << ": the knob shows " << rate->getText (rate->getValue(), 4);
             before = after;
         }
+    }
+}
+
+TEST_F (LfoPageDisplay, eitherHalfOfTheDrawnLoopEndHandleTakesAPressAndDragsTheLoopEnd)
+{
+    auto& page = *window.getLfoPage (0);
+    auto& curve = page.getWaveformEditor();
+    auto& record = processor.lfos[0].waveform;
+    const auto handleColour = juce::Colour (curve.curveColour.brighter (0.18f));
+
+    // JUCE makes no touch sources on Linux, so a finger's press cannot reach the window here; the
+    // editor's own test finds the same handle under each point with a finger's reach.
+    struct Case { const char* what; float dx; };
+    const Case cases[] = { { "right half", 2.0f }, { "right edge", 3.0f }, { "left half", -2.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        record.setLoopPoints (0, 127);
+        showPage (0);
+        ASSERT_EQ (curve.loopEnd, 127);
+
+        // The handle's box is drawn where the press lands: centred on the area's right edge, it
+        // stands half outside the area, over the panel.
+        const auto edge = curve.getHandleX (127);
+        const juce::Point<float> at (edge + c.dx, 38.0f);
+        const auto onScreen = screen->capture (areaOf (curve)).getPixelAt ((int) std::floor (at.x), (int) at.y);
+        EXPECT_GT (onScreen.getRed(), 0x50) << "drawn at " << at.toString() << ": " << guitest::hex (onScreen);
+        EXPECT_GT (onScreen.getRed(), onScreen.getGreen()) << "in the handle's colour " << guitest::hex (handleColour)
+                                                           << " at " << at.toString() << ": " << guitest::hex (onScreen);
+
+        auto input = pointer();
+        const juce::Point<float> to (curve.getHandleX (90), 60.0f);
+        input.press (curve, at);
+        EXPECT_EQ (curve.getDraggedHandle(), 2);
+        input.drag (curve, at.translated (-8.0f, 4.0f));
+        input.drag (curve, to);
+        input.release (curve, to);
+
+        EXPECT_EQ (record.getLoopEnd(), 90);
+        EXPECT_EQ (curve.loopEnd, 90);
+        EXPECT_EQ (record.getLoopStart(), 0);
+        EXPECT_EQ (curve.getDraggedHandle(), 0);
+        EXPECT_FALSE (curve.isDrawing()) << "a press on the handle draws nothing";
+
+        // The drag repaints the whole waveform editor.
+        const auto shown = expectScreenIsWhole (c.what, 8);
+        guitest::saveRender (shown.getClippedImage (areaOf (page)),
+                             juce::String ("lfo1-loop-end-dragged-on-screen-") + juce::String (c.what).replaceCharacters (" ", "-"));
     }
 }
