@@ -1,6 +1,6 @@
-// The LFO pages on a real display, through JUCE's own repaints and its own mouse input:
-// a rate knob's text follows its sync orb at once, switched from the orb or by the host, and the
-// loop-end handle, drawn centred on the curve area's right edge, takes a press on either half.
+// The LFO pages on a real display, through JUCE's own repaints and its own mouse input: a rate
+// knob's text follows its sync orb at once, as TIME's does, switched from the orb or by the host;
+// and the loop-end handle, drawn centred on the curve area's right edge, takes a press on either half.
 // Runs under Xvfb only; without a display the tests skip.
 
 #include "support/EditorFixture.h"
@@ -108,47 +108,61 @@ protected:
 
 TEST_F (LfoPageDisplay, aRateKnobShowsItsSyncedTextOnceItsOrbTurns)
 {
+    // Each LFO page's rate, and TIME on the CTRL page beside them: the same refresh repaints all four.
+    struct Knob { const char* name; int page; vornel::VornelKnob* knob; juce::Button* orb; juce::AudioProcessorParameter* sync; };
+    std::vector<Knob> knobs;
+
     for (int k = 0; k < QuilletProcessor::numLfos; ++k)
     {
         auto& page = *window.getLfoPage (k);
-        auto* sync = processor.lfos[k].sync;
-        ASSERT_LT (sync->getValue(), 0.5f) << "the LFOs start free";
-        showPage (k);
+        knobs.push_back ({ "rate", k + 1, &page.getRateKnob(), &page.getSyncButton(), processor.lfos[k].sync });
+    }
+
+    knobs.push_back ({ "time", 0, &window.getEchoKnob (0), &window.getSyncOrb(), processor.echoSync });
+
+    for (const auto& k : knobs)
+    {
+        const auto name = "page " + juce::String (k.page) + " " + k.name;
+        window.setControlPage (k.page);
+        window.timerCallback (QuilletPluginWindow::refreshTimer);
+        ASSERT_TRUE (screen->waitForScreen());
 
         // The knob's middle, where its text stands, clear of the orb over its corner.
-        const auto knob = areaOf (page.getRateKnob());
+        const auto knob = areaOf (*k.knob);
         const auto text = knob.withSizeKeepingCentre (40, 18);
         auto before = screen->capture (text);
+        const auto startsOn = k.sync->getValue() >= 0.5f;
 
         struct Switch { const char* way; bool on; };
-        for (const auto& s : { Switch { "orb", true }, Switch { "orb", false }, Switch { "host", true }, Switch { "host", false } })
+        for (const auto& s : { Switch { "orb", ! startsOn }, Switch { "orb", startsOn },
+                               Switch { "host", ! startsOn }, Switch { "host", startsOn } })
         {
-            const auto what = "LFO " + juce::String (k + 1) + ", " + s.way + (s.on ? " on" : " off");
-            auto* rate = page.getRateKnob().getParameter();
-            const auto oldText = rate->getText (rate->getValue(), 4);
+            const auto what = name + ", " + s.way + (s.on ? " on" : " off");
+            auto* value = k.knob->getParameter();
+            const auto oldText = value->getText (value->getValue(), 4);
 
             if (juce::String (s.way) == "orb")
             {
                 auto mouse = pointer();
-                auto& orb = page.getSyncButton();
-                mouse.press (orb, quillet::test::centreOf (orb));
-                mouse.release (orb, quillet::test::centreOf (orb));
+                mouse.press (*k.orb, quillet::test::centreOf (*k.orb));
+                mouse.release (*k.orb, quillet::test::centreOf (*k.orb));
             }
             else
             {
-                sync->setValueNotifyingHost (s.on ? 1.0f : 0.0f);
+                k.sync->setValueNotifyingHost (s.on ? 1.0f : 0.0f);
             }
 
-            ASSERT_EQ (sync->getValue() >= 0.5f, s.on) << what;
-            ASSERT_NE (rate->getText (rate->getValue(), 4), oldText) << what << ": the switch changes the rate's text";
+            ASSERT_EQ (k.sync->getValue() >= 0.5f, s.on) << what;
+            ASSERT_NE (value->getText (value->getValue(), 4), oldText) << what << ": the switch changes the knob's text";
 
             // The tick the window's timer runs every 55 ms.
             window.timerCallback (QuilletPluginWindow::refreshTimer);
             const auto shown = expectScreenIsWhole (what);
             const auto after = shown.getClippedImage (text);
-            guitest::saveRender (shown.getClippedImage (knob), "lfo" + juce::String (k + 1) + "-rate-on-screen-" + s.way + (s.on ? "-on" : "-off"));
+            guitest::saveRender (shown.getClippedImage (knob), "page" + juce::String (k.page) + "-" + k.name + "-on-screen-"
+                                                                   + s.way + (s.on ? "-on" : "-off"));
 
-            EXPECT_GT (quillet::test::countDifferences (before, after, 16), 0) << what << ": the knob shows " << rate->getText (rate->getValue(), 4);
+            EXPECT_GT (quillet::test::countDifferences (before, after, 16), 0) << what << ": the knob shows " << value->getText (value->getValue(), 4);
             before = after;
         }
     }
