@@ -121,10 +121,12 @@ void LfoWaveformEditor::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    // A handle reaches past the area's edges, and the hit test's reach covers all of it: a press
+    // takes a handle wherever hovering lights one, inside the area or out.
     const auto touch = e.source.isTouch();
     const auto inArea = getCurveArea().contains (e.position);
 
-    draggedHandle = (touch || inArea) ? hitTestLoopHandle (e.position, touch) : 0;
+    draggedHandle = hitTestLoopHandle (e.position, touch);
 
     if (draggedHandle != 0)
     {
@@ -195,6 +197,23 @@ void LfoWaveformEditor::paint (juce::Graphics& g)
 
     if (clip.intersects (getCurveArea().expanded (1.0f)))
         paintCurveArea (g);
+
+    // Over the area and its outline, unclipped: a handle at either end stands half outside.
+    for (const auto handle : { 1, 2 })
+    {
+        const auto active = draggedHandle == handle || hoveredHandle == handle;
+        const auto x = getHandleX (handle == 1 ? loopStart : loopEnd);
+
+        if (clip.intersects (getHandleBounds (x, active).expanded (1.0f)))
+            paintHandle (g, x, active);
+    }
+}
+
+juce::Rectangle<float> LfoWaveformEditor::getHandleBounds (float x, bool active) const noexcept
+{
+    const auto width = active ? 9.0f : 7.0f, height = active ? 8.0f : 6.0f;
+    const auto top = 38.0f - height / 2.0f;
+    return { x - width / 2.0f, top, width, juce::jmax (areaY + getCurveArea().getHeight() - top, height) };
 }
 
 void LfoWaveformEditor::paintCurveArea (juce::Graphics& g)
@@ -253,9 +272,6 @@ void LfoWaveformEditor::paintCurveArea (juce::Graphics& g)
         g.setColour (juce::Colour (0xff090a0d).withAlpha (0.72f));
         g.fillRect (areaX, areaY, juce::jmax (startX - areaX, 0.0f), ah);
         g.fillRect (endX, areaY, juce::jmax (areaX + aw - endX, 0.0f), ah);
-
-        paintHandle (g, startX, draggedHandle == 1 || hoveredHandle == 1);
-        paintHandle (g, endX, draggedHandle == 2 || hoveredHandle == 2);
 
         if (playhead >= 0.0f)
         {

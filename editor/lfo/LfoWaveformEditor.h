@@ -43,7 +43,8 @@ public:
     /** Repaints the small square around the playhead dot at a position; nothing for p < 0. */
     void repaintPlayheadArea (float position);
 
-    /** 0 when no loop handle is near the point, 1 for the start handle, 2 for the end handle. */
+    /** 0 when no loop handle is near the point, 1 for the start handle, 2 for the end handle.
+        The reach covers every pixel a handle draws, also where it stands past the area. */
     int hitTestLoopHandle (juce::Point<float> point, bool touch) const noexcept;
 
     int getDraggedHandle() const noexcept  { return draggedHandle; }
@@ -58,6 +59,9 @@ public:
     float getHandleX (int index) const noexcept;
     int getIndexAt (float x) const noexcept;
     float getValueAt (float y) const noexcept;
+
+    /** What a loop handle at x draws, its box and its stem, hovered or dragged when active. */
+    juce::Rectangle<float> getHandleBounds (float x, bool active) const noexcept;
 
     //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;

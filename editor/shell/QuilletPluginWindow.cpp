@@ -88,11 +88,7 @@ void QuilletPluginWindow::refresh()
     tapCountControl.refresh();
     tapPattern.refreshFromProcessor();
 
-    if (const auto sync = processor.echoSync->getValue() >= 0.5f; sync != lastSyncState)
-    {
-        lastSyncState = sync;
-        timeKnob.repaint();
-    }
+    repaintSyncedKnobs();
 
     // A state restore may have changed the page.
     if (const auto page = processor.controlPage.load(); page != currentPage)
@@ -102,6 +98,21 @@ void QuilletPluginWindow::refresh()
     refreshEchoPanel();
 
     notificationsButton.setToggleState (notificationWindow.isVisible(), juce::dontSendNotification);
+}
+
+void QuilletPluginWindow::repaintSyncedKnobs()
+{
+    for (auto& s : syncedKnobs)
+    {
+        if (s.sync == nullptr || s.knob == nullptr)
+            continue;
+
+        if (const auto on = s.sync->getValue() >= 0.5f; on != s.lastState)
+        {
+            s.lastState = on;
+            s.knob->repaint();
+        }
+    }
 }
 
 void QuilletPluginWindow::setControlPage (int page)

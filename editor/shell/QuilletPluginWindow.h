@@ -235,6 +235,7 @@ private:
                           juce::Rectangle<int> bounds, juce::Colour colour);
     void buildLinksButton();
     void refresh();
+    void repaintSyncedKnobs();
     void syncControlsFromParameters();
     void refreshEchoPanel();
     void buildLfoPages();
@@ -257,7 +258,18 @@ private:
     TamselGraphicsEffect brightnessContrast;
     juce::String lockTextCache;
     juce::Label nameLabel;
-    bool lastSyncState = false;
+
+    /** A knob whose value text follows a sync switch as well as its own value: the switch leaves
+        the knob's value as it was, so the refresh repaints the knob when the switch turns. */
+    struct SyncedKnob
+    {
+        juce::AudioProcessorParameter* sync = nullptr;
+        juce::Component* knob = nullptr;
+        bool lastState = false;   // the switch as the last refresh saw it
+    };
+
+    // TIME under "Echo Sync", then each LFO page's rate under its LFO's sync.
+    SyncedKnob syncedKnobs[1 + numLfoPages];
     std::unique_ptr<juce::Drawable> logo;
     juce::Array<vornel::VornelKnob*> knobList;
     FxModulatedVornelKnob timeKnob, toneKnob, mixKnob, tailKnob, swingKnob, duckingKnob;

@@ -39,6 +39,7 @@ void QuilletPluginWindow::buildEchoPanel()
     syncOrb.setOrbColour (warmColour);
     syncOrb.repaint();
     syncOrb.toFront (false);
+    syncedKnobs[0] = { processor.echoSync, &timeKnob };
 
     setupEchoToggle (pingPongToggle, processor.echoPingPong, "PING PONG", { tapPatternBounds.getX() + 98, 50, 88, 22 }, warmColour);
     setupEchoToggle (pendulumToggle, processor.echoPendulum, "PENDULUM", { pingPongToggle.getRight() + 8, 50, 88, 22 }, warmColour);
@@ -87,6 +88,7 @@ void QuilletPluginWindow::buildLfoPages()
         knobList.add (&page->getAmountBox());
         toggleList.add (&page->getEnabledButton());
         toggleList.add (&page->getSyncButton());
+        syncedKnobs[k + 1] = { processor.lfos[k].sync, &page->getRateKnob() };
     }
 }
 

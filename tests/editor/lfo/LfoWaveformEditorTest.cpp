@@ -182,6 +182,65 @@ TEST_F (WaveformEditing, loopHandleHitTest)
     EXPECT_EQ (editor.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
 }
 
+TEST_F (WaveformEditing, aPressAnywhereOnADrawnHandleTakesIt)
+{
+    // At the loop's ends the handles sit on the area's edges, x 10 and 259, and stand half outside
+    // it. Idle a handle's box is 7 x 6 from y 35 (corners of 2) with a 1 px stem down to the
+    // area's foot at 144; hovered the box is 9 x 8 from y 34.
+    struct Case { const char* what; int handle; float dx, y; bool hovered; };
+    const Case cases[] = {
+        { "box, outer edge", 2, 3.4f, 38.0f, false },         { "box, outer half, top", 2, 1.5f, 35.5f, false },
+        { "box, centre", 2, 0.0f, 38.0f, false },             { "box, inner edge, bottom", 2, -3.4f, 39.5f, false },
+        { "stem, outer half", 2, 0.4f, 100.0f, false },       { "stem, foot", 2, 0.4f, 143.5f, false },
+        { "hovered box, outer edge", 2, 4.4f, 38.0f, true },  { "hovered box, top", 2, 2.0f, 34.5f, true },
+        { "start box, outer edge", 1, -3.4f, 38.0f, false },  { "start stem, outer half", 1, -0.4f, 120.0f, false },
+        { "hovered start box, outer edge", 1, -4.4f, 38.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        record.setLoopPoints (0, 127);
+        binding.refreshWaveform();
+        const juce::Point<float> p ((c.handle == 1 ? 10.0f : 259.0f) + c.dx, c.y);
+
+        if (c.hovered)
+        {
+            mouse.move (p);
+            ASSERT_EQ (editor.getHoveredHandle(), c.handle);
+        }
+
+        // A finger's press takes what the touch test finds; the window test presses by touch.
+        EXPECT_EQ (editor.hitTestLoopHandle (p, true), c.handle) << "touch";
+
+        const auto before = record.getRecord();
+        mouse.press (p);
+        EXPECT_EQ (editor.getDraggedHandle(), c.handle);
+        EXPECT_FALSE (editor.isDrawing());
+        mouse.drag (at (64, 0.0f));
+        mouse.release (at (64, 0.0f));
+
+        EXPECT_EQ (record.getLoopStart(), c.handle == 1 ? 64 : 0);
+        EXPECT_EQ (record.getLoopEnd(), c.handle == 2 ? 64 : 127);
+        EXPECT_EQ (record.getWaveform(), before.waveform) << "moving a handle draws nothing";
+    }
+
+    // Past the reach nothing is taken, and outside the area nothing is drawn either.
+    record.setLoopPoints (0, 127);
+    binding.refreshWaveform();
+    const auto count = record.getChangeCount();
+
+    for (const auto p : { juce::Point<float> (266.5f, 38.0f), juce::Point<float> (262.0f, 31.5f), juce::Point<float> (2.5f, 38.0f) })
+    {
+        mouse.press (p);
+        EXPECT_EQ (editor.getDraggedHandle(), 0) << p.toString();
+        EXPECT_FALSE (editor.isDrawing()) << p.toString();
+        mouse.release (p);
+    }
+
+    EXPECT_EQ (record.getChangeCount(), count);
+}
+
 TEST_F (WaveformEditing, loopChangesAreClampedIntoTheRecord)
 {
     struct Case { int start, end, expectedStart, expectedEnd; };
