@@ -127,7 +127,8 @@ void QuilletPluginWindow::writePreset (const juce::File& target)
 
 void QuilletPluginWindow::reportMissingPreset (const juce::String& path)
 {
-    presetfiles::forgetGonePreset (processor, presetSelector, path);
+    // The folder was just scanned again: the current preset's own file may be one of those gone.
+    presetfiles::forgetGonePreset (processor, presetSelector, processor.getCurrentPresetName());
     presetDialogs.showMessage (loadTitle, "The preset \"" + vornel::ComboboxSubmenu::getDisplayName (path)
                                               + "\" is no longer there, so nothing was loaded. The list of presets has been refreshed.");
 }

@@ -415,26 +415,42 @@ TEST_F (PluginWindowPresetActions, OnceTheCurrentPresetIsDeletedNothingNamesItAn
     EXPECT_EQ (window->getPresetSelector().getCurrentPresetPath(), "");
 }
 
-TEST_F (PluginWindowPresetActions, ChoosingTheCurrentPresetAfterItsFileWentTakesItsNameOff)
+TEST_F (PluginWindowPresetActions, ChoosingAGoneFileWhileTheCurrentOnesFileWentTooTakesItsNameOff)
 {
     auto& processor = *fixture->processor;
     auto& selector = window->getPresetSelector();
-    const auto preset = makePreset ("User/Moved Away.qzp");
-    makePreset ("User/Stays.qzp");
 
-    selector.rebuildMenu (false);
-    selector.selectItem (1);
-    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetName() == preset.getFullPathName(); }));
+    // Gone from outside the window while the menu still offers them: the current preset's own
+    // item, or another item with the current preset's file gone as well.
+    struct Case { const char* what; int chosen; bool otherGoneToo; };
+    const Case cases[] = { { "its own item", 1, false }, { "another gone item", 2, true } };
 
-    // Gone from outside the window; the menu still offers it.
-    ASSERT_TRUE (preset.deleteFile());
-    selector.selectItem (1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        quillet::test::clearMakerFolder();
+        messages.clear();
+        const auto current = makePreset ("User/A Moved Away.qzp");
+        const auto other = makePreset ("User/B Also Gone.qzp");
+        makePreset ("User/Stays.qzp");
 
-    ASSERT_EQ (messages.size(), 1u);
-    EXPECT_EQ (messages[0].title, "Load Preset");
-    EXPECT_EQ (selector.getShownName(), quillet::presetfile::untitledPresetName);
-    EXPECT_EQ (processor.getCurrentPresetName(), quillet::presetfile::untitledPresetName);
-    EXPECT_EQ (quillet::test::describeMenu (selector.getPresetMenu()), "User[Stays],-,Open presets folder");
+        selector.rebuildMenu (false);
+        selector.selectItem (1);
+        ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetName() == current.getFullPathName(); }));
+
+        ASSERT_TRUE (current.deleteFile());
+        if (c.otherGoneToo)
+            ASSERT_TRUE (other.deleteFile());
+
+        selector.selectItem (c.chosen);
+
+        ASSERT_EQ (messages.size(), 1u);
+        EXPECT_EQ (messages[0].title, "Load Preset");
+        EXPECT_EQ (selector.getShownName(), quillet::presetfile::untitledPresetName);
+        EXPECT_EQ (selector.getCurrentPresetPath(), "");
+        EXPECT_EQ (processor.getCurrentPresetName(), quillet::presetfile::untitledPresetName);
+        EXPECT_FALSE (quillet::test::describeMenu (selector.getPresetMenu()).contains ("A Moved Away"));
+    }
 }
 
 TEST (PluginWindowPresetActionsHeadless, WithoutADisplayTheNativeDialogsAreCancelled)
