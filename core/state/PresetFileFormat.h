@@ -22,6 +22,11 @@ constexpr int markerWindowBytes = 4096;
 constexpr const char* saveErrorText = "The preset was not saved";
 
 constexpr const char* initPresetName = "(Init)";
+
+/** The current preset name once the current preset's file has gone: a name that is never a
+    file, so nothing shows or acts on the gone preset as current. The values stay as they were. */
+constexpr const char* untitledPresetName = "(Untitled)";
+
 constexpr const char* initFileName = "Init.qzp";
 constexpr const char* factoryInitFile = "Factory/(Init).qzp";
 } // namespace quillet::presetfile

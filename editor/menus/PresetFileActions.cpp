@@ -30,6 +30,11 @@ namespace
         return ! relative.empty() && *relative.begin() != ".." && relative != ".";
     }
 
+    bool namesFile (const juce::String& name, const juce::File& file)
+    {
+        return juce::File::isAbsolutePath (name) && juce::File (name) == file;
+    }
+
     juce::File firstFreeName (const juce::File& folder)
     {
         constexpr int lastTried = 9999;
@@ -142,5 +147,22 @@ DeleteResult deletePreset (const juce::String& path, const juce::File& presetsFo
         return DeleteResult::refused;
 
     return vornel::platform::moveToTrash (juce::File (path)) ? DeleteResult::moved : DeleteResult::failed;
+}
+
+void forgetGonePreset (QuilletProcessor& processor, vornel::ComboboxSubmenu& selector, const juce::String& path)
+{
+    const auto gone = fileOf (path);
+
+    if (gone == juce::File() || gone.existsAsFile())
+        return;
+
+    const auto processorNamedIt = namesFile (processor.getCurrentPresetName(), gone);
+
+    if (processorNamedIt)
+        processor.setCurrentPresetName (presetfile::untitledPresetName);
+
+    // The selector has no current item once its file is gone, yet may still show its name.
+    if (processorNamedIt || namesFile (selector.getCurrentPresetPath(), gone))
+        selector.setPreset (processor.getCurrentPresetName(), false);
 }
 } // namespace quillet::presetfiles

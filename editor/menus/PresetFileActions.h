@@ -51,4 +51,11 @@ enum class DeleteResult
 
 /** Moves a deletable preset to the recycle bin. */
 DeleteResult deletePreset (const juce::String& path, const juce::File& presetsFolder);
+
+/** After the file at path has gone (deleted from the window or from outside): when the processor
+    names it as its current preset, the name becomes the untitled one, so a saved state or a
+    reopened window never names the gone file; when the processor or the selector named it, the
+    selector shows the processor's name again. The values stay. Nothing happens while the file
+    is still there. The caller rebuilds the selector's menu, which drops the gone item. */
+void forgetGonePreset (QuilletProcessor& processor, vornel::ComboboxSubmenu& selector, const juce::String& path);
 } // namespace quillet::presetfiles

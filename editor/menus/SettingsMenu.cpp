@@ -116,6 +116,11 @@ int SettingsMenu::getTickedWindowSize (double s) noexcept
     return -1;
 }
 
+juce::String SettingsMenu::getWindowSizeText (double scale)
+{
+    return juce::String (juce::roundToInt (scale * 100.0)) + "%";
+}
+
 juce::PopupMenu SettingsMenu::buildWindowSizeMenu (QuilletProcessor& p, const WindowActions& window)
 {
     struct Size { const char* text; double scale; };
@@ -162,7 +167,14 @@ juce::PopupMenu SettingsMenu::build (QuilletProcessor& p, PluginPaths& paths, co
     p.guiAcceleration = paths.getGlobalBool (accelerateKey, false);
     menu.addItem (makeItem (guiAccelerationText, p.guiAcceleration, window.toggleGuiAcceleration));
     menu.addSubMenu (graphicsControlsText, buildGraphicsMenu (p, window));
-    menu.addSubMenu (windowSizeText, buildWindowSizeMenu (p, window));
+
+    // The side panel shows a submenu's shortcut text as its row's value: the size the window has,
+    // which the three ticks only bracket (a stored 2 or a size dragged with the grip).
+    juce::PopupMenu::Item windowSize (windowSizeText);
+    windowSize.itemID = 0;
+    windowSize.subMenu = std::make_unique<juce::PopupMenu> (buildWindowSizeMenu (p, window));
+    windowSize.shortcutKeyDescription = getWindowSizeText (p.windowScale);
+    menu.addItem (std::move (windowSize));
     menu.addSeparator();
 
     menu.addItem (makeItem (websiteText, false, [] { vornel::ExternalLauncher::openLink (websiteAddress); }));

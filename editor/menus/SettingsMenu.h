@@ -70,6 +70,9 @@ public:
     /** The item of the window-size submenu (0: 0.75, 1: 1.0, 2: 1.25) that a scale ticks; -1 for none. */
     static int getTickedWindowSize (double scale) noexcept;
 
+    /** The window size as the "Window Size" row states it: the scale in whole percent ("86%"). */
+    static juce::String getWindowSizeText (double scale);
+
 private:
     static juce::PopupMenu buildClearBufferMenu (QuilletProcessor&);
     static juce::PopupMenu buildClipMenu (QuilletProcessor&);

@@ -92,6 +92,7 @@ void QuilletEditor::resized()
 
     window->setTransform (juce::AffineTransform::scale ((float) scale));
     window->setTopLeftPosition (0, 0);
+    window->refreshWindowSizeRow();
 
     // A running save is not postponed: a long drag still saves 1.5 s after it began.
     if (! isTimerRunning())

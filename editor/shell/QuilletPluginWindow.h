@@ -156,6 +156,9 @@ public:
     static vornel::SettingsSidePanel::Behaviour getSettingsItemBehaviour (const juce::StringArray& path, const juce::PopupMenu::Item& item);
     /** Deletes the panel and hands the keyboard focus to the options button when it shows. */
     void closeSettingsPanel();
+    /** Called by the editor when its size changes: an open panel's "Window Size" row that states
+        another size is rebuilt in place, so a size dragged with the grip shows at once. */
+    void refreshWindowSizeRow();
     /** The settings menu's toggles; noticesWereOn is the tick the menu showed. */
     void toggleNotifications (bool noticesWereOn);
     void toggleSwapMouseButtons();

@@ -95,6 +95,34 @@ void QuilletPluginWindow::closeSettingsPanel()
         optionsButton.grabKeyboardFocus();
 }
 
+void QuilletPluginWindow::refreshWindowSizeRow()
+{
+    if (settingsPanel == nullptr)
+        return;
+
+    const auto shown = SettingsMenu::getWindowSizeText (processor.windowScale);
+    juce::String focused;
+    bool stale = false;
+
+    for (int i = 0; i < settingsPanel->getNumRows(); ++i)
+    {
+        const auto* row = settingsPanel->getRow (i);
+        stale = stale || (row->hasSubmenu && row->getButtonText() == SettingsMenu::windowSizeText && row->valueText != shown);
+
+        if (row->hasKeyboardFocus (false))
+            focused = row->getButtonText();
+    }
+
+    if (! stale)
+        return;
+
+    // Rebuilt in place, as after a click on a row that keeps the panel open.
+    auto& viewport = settingsPanel->getViewport();
+    const auto y = viewport.getViewPositionY();
+    settingsPanel->rebuild (focused);
+    viewport.setViewPosition (0, y);
+}
+
 void QuilletPluginWindow::toggleNotifications (bool noticesWereOn)
 {
     SettingsMenu::storeNoticesSwitch (paths, noticesWereOn);

@@ -127,6 +127,8 @@ void QuilletPluginWindow::writePreset (const juce::File& target)
 
 void QuilletPluginWindow::reportMissingPreset (const juce::String& path)
 {
+    // The folder was just scanned again: the current preset's own file may be one of those gone.
+    presetfiles::forgetGonePreset (processor, presetSelector, processor.getCurrentPresetName());
     presetDialogs.showMessage (loadTitle, "The preset \"" + vornel::ComboboxSubmenu::getDisplayName (path)
                                               + "\" is no longer there, so nothing was loaded. The list of presets has been refreshed.");
 }
@@ -161,5 +163,15 @@ void QuilletPluginWindow::deleteConfirmedPreset (const juce::String& path)
     else if (result == presetfiles::DeleteResult::failed)
         presetDialogs.showMessage (deleteTitle, moveFailedText);
 
+    // A file still there (the trash refused it) stays the current preset, so a second press can
+    // try again; the menu is rebuilt at once around it.
+    if (juce::File (path).existsAsFile())
+    {
+        presetSelector.rebuildMenu (false);
+        return;
+    }
+
+    // Neither the box nor a saved state names a file that is gone; the values stay.
+    presetfiles::forgetGonePreset (processor, presetSelector, path);
     presetSelector.rebuildMenu (true);
 }

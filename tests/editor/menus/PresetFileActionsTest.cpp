@@ -249,3 +249,66 @@ TEST_F (PresetFileActions, DeleteMovesToTheTrashWhereItCanBeRestored)
     ASSERT_TRUE (trash.getChildFile ("files/Gone Soon.qzp").moveFileTo (juce::File (path)));
     EXPECT_EQ (preset.loadFileAsString(), content);
 }
+
+TEST_F (PresetFileActions, APresetWhoseFileHasGoneIsNamedNowhereAndTheValuesStay)
+{
+    const auto untitled = juce::String (quillet::presetfile::untitledPresetName);
+
+    struct Case
+    {
+        const char* what;
+        const char* processorNames; // "gone", "other" or a plain name
+        const char* selectorShows;  // "gone" or "other"
+        bool removed;               // the gone file really went
+        const char* namedAfter;     // the processor's name afterwards, as above
+        const char* shownAfter;
+    };
+
+    const Case cases[] = {
+        { "both named it",              "gone",   "gone",  true,  "(Untitled)", "(Untitled)" },
+        { "only the processor",         "gone",   "other", true,  "(Untitled)", "(Untitled)" },
+        { "only the selector",          "other",  "gone",  true,  "other",      "Other" },
+        { "neither",                    "other",  "other", true,  "other",      "Other" },
+        { "the initial preset's name",  "(Init)", "gone",  true,  "(Init)",     "(Init)" },
+        { "the file is still there",    "gone",   "gone",  false, "gone",       "Gone" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        quillet::test::clearMakerFolder();
+        quillet::test::setPlain (processor->echoMix, 0.6f);
+        const auto gone = makePreset ("User/Gone.qzp");
+        const auto other = makePreset ("User/Other.qzp");
+        const auto pathOf = [&] (juce::String name)
+        {
+            return name == "gone" ? gone.getFullPathName() : name == "other" ? other.getFullPathName() : name;
+        };
+
+        vornel::ComboboxSubmenu selector;
+        selector.setPreset (pathOf (c.selectorShows), true);
+        processor->setCurrentPresetName (pathOf (c.processorNames));
+        quillet::test::setPlain (processor->echoMix, 0.25f);
+
+        if (c.removed)
+            ASSERT_TRUE (gone.deleteFile());
+
+        presetfiles::forgetGonePreset (*processor, selector, gone.getFullPathName());
+
+        EXPECT_EQ (processor->getCurrentPresetName(), pathOf (c.namedAfter));
+        EXPECT_EQ (selector.getShownName(), c.shownAfter);
+        EXPECT_NEAR (processor->echoMix->convertFrom0to1 (processor->echoMix->getValue()), 0.25f, 1.0e-4f);
+    }
+
+    // A saved state carries the untitled name, and a state restored from it names no file.
+    processor->setCurrentPresetName (untitled);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor->setCurrentPresetName ("elsewhere");
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (processor->getCurrentPresetName(), untitled);
+
+    // Neither delete nor save takes the untitled name for a file.
+    EXPECT_FALSE (presetfiles::isDeletablePreset (untitled, presets));
+    EXPECT_EQ (presetfiles::proposeSaveFile (presets, untitled), presets.getChildFile ("User/Preset 1.qzp"));
+}

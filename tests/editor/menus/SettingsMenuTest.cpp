@@ -224,6 +224,43 @@ TEST_F (SettingsMenuTest, WindowSizeTicksAndChoices)
     EXPECT_EQ (calls, juce::StringArray ({ "scale 0.75", "scale 1", "scale 1.25" }));
 }
 
+TEST_F (SettingsMenuTest, WindowSizeRowStatesTheScaleWhileItsTicksBracketIt)
+{
+    // The row's value is the submenu's shortcut text, which the side panel shows before any tick.
+    struct Case { double scale; const char* value; const char* ticked; };
+    const Case cases[] = {
+        { 0.5, "50%", "75%" }, { 0.75, "75%", "75%" }, { 0.86, "86%", "75%" }, { 0.8583, "86%", "75%" },
+        { 0.989, "99%", "75%" }, { 1.0, "100%", "100%" }, { 1.01, "101%", "100%" }, { 1.25, "125%", "125%" },
+        { 1.5, "150%", "125%" }, { 2.0, "200%", "125%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor->windowScale = c.scale;
+        const auto menu = build();
+        const auto* row = findMenuItem (menu, { SettingsMenu::windowSizeText });
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (row->shortcutKeyDescription, c.value) << c.scale;
+        EXPECT_EQ (tickedMenuTexts (menu, { SettingsMenu::windowSizeText }), c.ticked) << c.scale;
+        EXPECT_TRUE (row->isEnabled);
+        EXPECT_EQ (row->itemID, 0);
+    }
+
+    // No other row carries a value of its own.
+    std::function<void (const juce::PopupMenu&)> walk = [&] (const juce::PopupMenu& m)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+        {
+            const auto& item = it.getItem();
+            EXPECT_EQ (item.shortcutKeyDescription.isNotEmpty(), item.text == SettingsMenu::windowSizeText) << item.text;
+
+            if (item.subMenu != nullptr)
+                walk (*item.subMenu);
+        }
+    };
+    walk (build());
+}
+
 TEST_F (SettingsMenuTest, GlobalTogglesTickFromTheSettingsAndWriteThem)
 {
     // The notices item's tick is the stored switch; its action gets the value it showed.

@@ -3,6 +3,7 @@
 // action reaching the window, and the window size it sets.
 
 #include "support/EditorFixture.h"
+#include "gui/GuiRenderHelpers.h"
 #include "support/MenuRender.h"
 #include "support/MenuText.h"
 #include "support/RecordingLauncher.h"
@@ -46,6 +47,83 @@ TEST (PluginWindowMenus, SettingsPanelOpensClosesAndItsMenuActsOnTheWindow)
     EXPECT_EQ (f.processor->windowScale, 1.25);
     PluginPaths paths ("Quillet", "Corvane");
     EXPECT_EQ (paths.getProductDouble ("WindowSize", 0.0), 1.25);
+}
+
+TEST (PluginWindowMenus, WindowSizeRowStatesTheSizeTheWindowHas)
+{
+    // Stored sizes the three items do not name, and a size left by the grip (413 wide: 86 %).
+    struct Case { double stored; int gripWidth; const char* shown; };
+    const Case cases[] = {
+        { 2.0, 0, "200%" }, { 0.5, 0, "50%" }, { 0.75, 0, "75%" }, { 1.0, 0, "100%" }, { 1.25, 0, "125%" },
+        { 1.0, 413, "86%" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        EditorFixture f ({ c.stored });
+        auto& editor = f.openEditor();
+        auto& window = editor.getWindow();
+
+        if (c.gripWidth > 0)
+            editor.setSize (c.gripWidth, juce::roundToInt (c.gripWidth / QuilletEditor::aspectRatio));
+
+        window.toggleSettingsPanel();
+        auto* panel = window.getSettingsPanel();
+        ASSERT_NE (panel, nullptr);
+
+        const vornel::SettingsSidePanel::Row* row = nullptr;
+
+        for (int i = 0; i < panel->getNumRows(); ++i)
+            if (panel->getRow (i)->getButtonText() == SettingsMenu::windowSizeText)
+                row = panel->getRow (i);
+
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (row->valueText, c.shown);
+        EXPECT_EQ (row->getDescription(), c.shown);
+
+        guitest::saveRender (guitest::renderComponent (editor, 1.0f),
+                             "settings-panel-window-size-" + juce::String (c.shown).dropLastCharacters (1));
+    }
+}
+
+TEST (PluginWindowMenus, WindowSizeRowFollowsTheGripWhileThePanelIsOpen)
+{
+    EditorFixture f;
+    auto& editor = f.openEditor();
+    auto& window = editor.getWindow();
+    window.toggleSettingsPanel();
+
+    const auto valueShown = [&window]
+    {
+        auto* panel = window.getSettingsPanel();
+
+        for (int i = 0; panel != nullptr && i < panel->getNumRows(); ++i)
+            if (panel->getRow (i)->getButtonText() == SettingsMenu::windowSizeText)
+                return panel->getRow (i)->valueText;
+
+        return juce::String ("(no row)");
+    };
+
+    ASSERT_EQ (valueShown(), "100%");
+
+    for (const auto& [width, shown] : { std::pair (413, "86%"), std::pair (720, "150%"), std::pair (960, "200%") })
+    {
+        editor.setSize (width, juce::roundToInt (width / QuilletEditor::aspectRatio));
+        EXPECT_EQ (valueShown(), shown) << width;
+    }
+
+    // Inside a submenu page the rows stay as they are; the top page states the size on return.
+    auto* panel = window.getSettingsPanel();
+    const auto before = panel->getNumRows();
+    panel->getRow (0)->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getPath().size() == 1; }));
+    editor.setSize (413, 395);
+    EXPECT_EQ (panel->getPath().size(), 1);
+    panel->goBack();
+    ASSERT_TRUE (pumpUntil ([&] { return panel->getPath().isEmpty(); }));
+    EXPECT_EQ (panel->getNumRows(), before);
+    EXPECT_EQ (valueShown(), "86%");
 }
 
 TEST (PluginWindowMenus, LinksButtonLiesOverTheLogoAndName)

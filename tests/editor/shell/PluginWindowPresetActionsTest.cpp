@@ -9,6 +9,7 @@
 
 #include "platform/Trash.h"
 #include "state/PresetFileFormat.h"
+#include "state/StateBlock.h"
 
 using namespace quillet::test;
 
@@ -335,6 +336,7 @@ TEST_F (PluginWindowPresetActions, APresetTheTrashCannotTakeStaysAndTheMenuIsReb
 {
     const auto preset = makePreset ("User/Stuck.qzp");
     show (preset);
+    const auto name = fixture->processor->getCurrentPresetName();
 
     // A plain file where the trash keeps its files: the move cannot happen.
     ASSERT_TRUE (trash.createDirectory());
@@ -346,7 +348,109 @@ TEST_F (PluginWindowPresetActions, APresetTheTrashCannotTakeStaysAndTheMenuIsReb
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0].title, "Delete Preset");
     EXPECT_TRUE (messages[0].text.contains ("trash"));
-    EXPECT_EQ (window->getPresetSelector().getCurrentItemId(), -1);
+
+    // The file is still there, so it stays the current preset, named as before, in a rebuilt menu.
+    auto& selector = window->getPresetSelector();
+    EXPECT_EQ (selector.getCurrentPresetPath(), preset.getFullPathName());
+    EXPECT_EQ (selector.getShownName(), "Stuck");
+    EXPECT_TRUE (quillet::test::describeMenu (selector.getPresetMenu()).contains ("User[Stuck*]"));
+    EXPECT_EQ (fixture->processor->getCurrentPresetName(), name);
+
+    // A second press asks about it again and, with the trash mended, moves it.
+    ASSERT_TRUE (trash.getChildFile ("files").deleteFile());
+    clickDelete();
+    EXPECT_EQ (asked, juce::StringArray ({ "Stuck", "Stuck" }));
+    answerDelete (true);
+    EXPECT_FALSE (preset.exists());
+    EXPECT_EQ (messages.size(), 1u);
+}
+
+TEST_F (PluginWindowPresetActions, OnceTheCurrentPresetIsDeletedNothingNamesItAndTheValuesStay)
+{
+    auto& processor = *fixture->processor;
+    auto& selector = window->getPresetSelector();
+    const auto untitled = juce::String (quillet::presetfile::untitledPresetName);
+    const auto mixOf = [&processor] { return processor.echoMix->convertFrom0to1 (processor.echoMix->getValue()); };
+
+    setPlain (processor.echoMix, 0.7f);
+    const auto preset = makePreset ("User/Gone Soon.qzp");
+    makePreset ("User/Stays.qzp");
+    setPlain (processor.echoMix, 0.1f);
+
+    // Loaded the way a user loads it, from the menu.
+    selector.rebuildMenu (false);
+    selector.selectItem (1);
+    ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetName() == preset.getFullPathName(); }));
+    ASSERT_NEAR (mixOf(), 0.7f, 1.0e-4f);
+
+    clickDelete();
+    answerDelete (true);
+    ASSERT_FALSE (preset.exists());
+
+    EXPECT_EQ (selector.getShownName(), untitled);
+    EXPECT_EQ (selector.getCurrentPresetPath(), "");
+    EXPECT_EQ (processor.getCurrentPresetName(), untitled);
+    EXPECT_NEAR (mixOf(), 0.7f, 1.0e-4f);
+
+    // The deferred rebuild drops the file and brings back no name and no tick.
+    EXPECT_TRUE (pumpUntil ([&] { return ! quillet::test::describeMenu (selector.getPresetMenu()).contains ("Gone Soon"); }));
+    EXPECT_EQ (quillet::test::describeMenu (selector.getPresetMenu()), "User[Stays],-,Open presets folder");
+    EXPECT_EQ (selector.getShownName(), untitled);
+
+    // Delete refers to no preset now, and a save starts from a free name, not the gone one.
+    clickDelete();
+    EXPECT_EQ (asked, juce::StringArray ("Gone Soon"));
+    ASSERT_EQ (messages.size(), 1u);
+    EXPECT_EQ (messages[0].title, "Delete Preset");
+    clickSave();
+    EXPECT_EQ (proposed.getLast(), presets.getChildFile ("User/Preset 1.qzp"));
+
+    // A saved state and a reopened window do not name the gone file either.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_EQ (quillet::stateblock::read (state.getData(), (int) state.getSize())->getStringAttribute ("Preset"), untitled);
+    fixture->closeEditor();
+    window = &fixture->openEditor().getWindow();
+    EXPECT_EQ (window->getPresetSelector().getShownName(), untitled);
+    EXPECT_EQ (window->getPresetSelector().getCurrentPresetPath(), "");
+}
+
+TEST_F (PluginWindowPresetActions, ChoosingAGoneFileWhileTheCurrentOnesFileWentTooTakesItsNameOff)
+{
+    auto& processor = *fixture->processor;
+    auto& selector = window->getPresetSelector();
+
+    // Gone from outside the window while the menu still offers them: the current preset's own
+    // item, or another item with the current preset's file gone as well.
+    struct Case { const char* what; int chosen; bool otherGoneToo; };
+    const Case cases[] = { { "its own item", 1, false }, { "another gone item", 2, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        quillet::test::clearMakerFolder();
+        messages.clear();
+        const auto current = makePreset ("User/A Moved Away.qzp");
+        const auto other = makePreset ("User/B Also Gone.qzp");
+        makePreset ("User/Stays.qzp");
+
+        selector.rebuildMenu (false);
+        selector.selectItem (1);
+        ASSERT_TRUE (pumpUntil ([&] { return processor.getCurrentPresetName() == current.getFullPathName(); }));
+
+        ASSERT_TRUE (current.deleteFile());
+        if (c.otherGoneToo)
+            ASSERT_TRUE (other.deleteFile());
+
+        selector.selectItem (c.chosen);
+
+        ASSERT_EQ (messages.size(), 1u);
+        EXPECT_EQ (messages[0].title, "Load Preset");
+        EXPECT_EQ (selector.getShownName(), quillet::presetfile::untitledPresetName);
+        EXPECT_EQ (selector.getCurrentPresetPath(), "");
+        EXPECT_EQ (processor.getCurrentPresetName(), quillet::presetfile::untitledPresetName);
+        EXPECT_FALSE (quillet::test::describeMenu (selector.getPresetMenu()).contains ("A Moved Away"));
+    }
 }
 
 TEST (PluginWindowPresetActionsHeadless, WithoutADisplayTheNativeDialogsAreCancelled)
