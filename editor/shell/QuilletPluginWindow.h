@@ -247,6 +247,7 @@ private:
     void launchSaveDialog (const juce::File& initial, std::function<void (const juce::File&)> chosen);
     void showAlert (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
                     const juce::StringArray& buttons, std::function<void (int)> answered);
+    void tieSaveDialog (juce::FileChooserDialogBox& box);
     void closeOpenDialogs();
     void saveChosenPreset (const juce::File& file);
     void writePreset (const juce::File& target);

@@ -28,6 +28,22 @@ bool canShowDialogs()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
+
+template <typename Type>
+juce::Array<Type*> findChildrenOfType (juce::Component& parent)
+{
+    juce::Array<Type*> found;
+
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<Type*> (child))
+            found.add (typed);
+
+        found.addArray (findChildrenOfType<Type> (*child));
+    }
+
+    return found;
+}
 } // namespace
 
 void QuilletPluginWindow::installNativeDialogs()
@@ -110,7 +126,28 @@ void QuilletPluginWindow::launchSaveDialog (const juce::File& initial, std::func
 
     // JUCE's own dialog is modal and centred on the screen by now; it moves over the editor.
     if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
-        vornel::dialogplacement::tieTo (*box, editor);
+        tieSaveDialog (*box);
+}
+
+void QuilletPluginWindow::tieSaveDialog (juce::FileChooserDialogBox& box)
+{
+    vornel::dialogplacement::tieTo (box, editor);
+
+    // The dialog's own folder prompt opens on the desktop too, as soon as its button is clicked.
+    for (auto* button : findChildrenOfType<juce::TextButton> (box))
+    {
+        if (button->getButtonText() != TRANS ("New Folder"))
+            continue;
+
+        button->onClick = [openPrompt = button->onClick, safeEditor = juce::Component::SafePointer<QuilletEditor> (&editor)]
+        {
+            openPrompt();
+            auto* prompt = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+
+            if (prompt != nullptr && safeEditor != nullptr)
+                vornel::dialogplacement::tieTo (*prompt, *safeEditor);
+        };
+    }
 }
 
 void QuilletPluginWindow::savePresetAs()

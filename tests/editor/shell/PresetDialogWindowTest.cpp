@@ -160,6 +160,20 @@ juce::Component* waitForDialog (bool fileDialog)
     return found;
 }
 
+juce::TextButton* findButton (juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == text)
+            return button;
+
+        if (auto* found = findButton (*child, text))
+            return found;
+    }
+
+    return nullptr;
+}
+
 void dismiss (juce::Component& dialog)
 {
     dialog.exitModalState (0);
@@ -366,6 +380,23 @@ TEST (PresetDialogWindow, EachDialogOpensOverTheEditorLinkedToItsWindowAtEverySc
             EXPECT_TRUE (screen.contains (area)) << area.toString();
 
             checkStaysAbove (x, editorWindow, dialogWindow, nameOf (which));
+
+            // The save dialog's own folder prompt goes the same way.
+            if (which == Dialog::save)
+            {
+                auto* newFolder = findButton (*dialog, TRANS ("New Folder"));
+                ASSERT_NE (newFolder, nullptr);
+                newFolder->triggerClick();
+                juce::AlertWindow* prompt = nullptr;
+                ASSERT_TRUE (pumpUntil ([&] { return (prompt = modalDialog<juce::AlertWindow>()) != nullptr; }));
+                const auto promptWindow = XView::windowOf (*prompt);
+                EXPECT_EQ (x.transientFor (promptWindow), editorWindow) << "the folder prompt";
+                EXPECT_TRUE (pumpUntil ([&] { return centredOver (x.screenArea (promptWindow), x.screenArea (editorWindow)); }, 5000))
+                    << "the folder prompt: " << centredOver (x.screenArea (promptWindow), x.screenArea (editorWindow)).message();
+                prompt->exitModalState (0);
+                ASSERT_TRUE (pumpUntil ([&] { return modalDialog<juce::FileChooserDialogBox>() == dialog; }));
+            }
+
             dismiss (*dialog);
         }
 
