@@ -191,6 +191,12 @@ const char* nameOf (Dialog d)
                                         : "the save-error alert";
 }
 
+/** The title the window gives each. */
+juce::String titleOf (Dialog d)
+{
+    return d == Dialog::confirmDelete ? "Delete Preset" : d == Dialog::confirmReplace ? "Replace Preset" : "Save Preset";
+}
+
 /** An editor with a preset to delete and a save that fails, whose dialogs the tests open. */
 struct DialogBench
 {
@@ -367,6 +373,7 @@ TEST (PresetDialogWindow, EachDialogOpensOverTheEditorLinkedToItsWindowAtEverySc
             SCOPED_TRACE (juce::String (nameOf (which)) + " at " + juce::String (scale) + "x");
             auto* dialog = bench.open (which);
             ASSERT_NE (dialog, nullptr);
+            EXPECT_EQ (dialog->getName(), titleOf (which));
             ASSERT_TRUE (dialog->isOnDesktop());
             const auto dialogWindow = XView::windowOf (*dialog);
 
@@ -443,6 +450,7 @@ TEST (PresetDialogWindow, DialogsOfAnEditorEmbeddedInAHostsWindowAreLinkedToTheH
             SCOPED_TRACE (juce::String (nameOf (which)) + " at " + juce::String (scale) + "x");
             auto* dialog = bench.open (which);
             ASSERT_NE (dialog, nullptr);
+            EXPECT_EQ (dialog->getName(), titleOf (which));
             const auto dialogWindow = XView::windowOf (*dialog);
 
             EXPECT_EQ (x.transientFor (dialogWindow), host.window);
@@ -497,15 +505,15 @@ TEST (PresetDialogWindow, TheAlertsIconsSitInsideTheirBoxesClearOfTheTitle)
         DialogBench bench (1.0);
         ASSERT_TRUE (showOnDesktop (bench.editor()));
 
-        struct Case { Dialog dialog; const char* title; const char* render; juce::uint32 iconColour; };
+        struct Case { Dialog dialog; const char* render; juce::uint32 iconColour; };
 
-        for (const auto c : { Case { Dialog::confirmDelete, "Delete Preset", "delete-confirmation", 0xff4db5ae },
-                              Case { Dialog::confirmReplace, "Replace Preset", "replace-confirmation", 0xffe49a55 } })
+        for (const auto c : { Case { Dialog::confirmDelete, "delete-confirmation", 0xff4db5ae },
+                              Case { Dialog::confirmReplace, "replace-confirmation", 0xffe49a55 } })
         {
             SCOPED_TRACE (nameOf (c.dialog));
             auto* alert = dynamic_cast<juce::AlertWindow*> (bench.open (c.dialog));
             ASSERT_NE (alert, nullptr);
-            EXPECT_EQ (alert->getName(), c.title);
+            EXPECT_EQ (alert->getName(), titleOf (c.dialog));
             EXPECT_EQ (&alert->getLookAndFeel(), &bench.editor().getLookAndFeel()) << "the window's own look";
 
             const auto image = guitest::renderComponent (*alert, 1.0f);
