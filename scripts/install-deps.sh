@@ -12,7 +12,7 @@ packages=(
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
     libgl1-mesa-dev
     # tests
-    libgtest-dev xvfb xauth
+    libgtest-dev xvfb xauth openbox
 )
 
 missing=()

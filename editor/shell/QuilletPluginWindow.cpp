@@ -55,6 +55,8 @@ QuilletPluginWindow::~QuilletPluginWindow()
     settingsMenu.setLookAndFeel (nullptr);
     linksMenu.setLookAndFeel (nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
+    // A dialog left open would hold the modal state for a window that is gone.
+    closeOpenDialogs();
 }
 
 void QuilletPluginWindow::paint (juce::Graphics& g)

@@ -249,6 +249,10 @@ private:
     void writeLockText (const juce::StringArray& names);
     void installNativeDialogs();
     void launchSaveDialog (const juce::File& initial, std::function<void (const juce::File&)> chosen);
+    void showAlert (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                    const juce::StringArray& buttons, std::function<void (int)> answered);
+    void tieSaveDialog (juce::FileChooserDialogBox& box);
+    void closeOpenDialogs();
     void saveChosenPreset (const juce::File& file);
     void writePreset (const juce::File& target);
     void reportMissingPreset (const juce::String& path);
@@ -299,6 +303,7 @@ private:
     FxLockIconButton patternLockButton;
     FxRandomIconButton patternRandomButton;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    juce::Array<juce::Component::SafePointer<juce::AlertWindow>> openAlerts;
     PresetDialogs presetDialogs;
     juce::Random random;
     QuilletProcessor& processor;

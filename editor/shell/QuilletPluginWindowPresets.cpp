@@ -4,6 +4,8 @@
 #include "editor/shell/QuilletPluginWindow.h"
 
 #include "editor/menus/PresetFileActions.h"
+#include "editor/shell/QuilletEditor.h"
+#include "gui/windows/DialogPlacement.h"
 #include "processor/QuilletProcessor.h"
 #include "state/PresetFileFormat.h"
 
@@ -26,6 +28,22 @@ bool canShowDialogs()
 {
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
+
+template <typename Type>
+juce::Array<Type*> findChildrenOfType (juce::Component& parent)
+{
+    juce::Array<Type*> found;
+
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<Type*> (child))
+            found.add (typed);
+
+        found.addArray (findChildrenOfType<Type> (*child));
+    }
+
+    return found;
+}
 } // namespace
 
 void QuilletPluginWindow::installNativeDialogs()
@@ -36,47 +54,100 @@ void QuilletPluginWindow::installNativeDialogs()
             launchSaveDialog (initial, std::move (chosen));
     };
 
-    presetDialogs.confirmDelete = [] (const juce::String& presetName, std::function<void (bool)> confirmed)
-    {
-        if (! canShowDialogs())
-            return;
-
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, deleteTitle,
-                                            deleteQuestion + presetName + "?", "OK", "Cancel", nullptr,
-                                            juce::ModalCallbackFunction::create ([confirmed] (int result)
-                                                                                 { confirmed (result == 1); }));
-    };
-
-    presetDialogs.confirmReplace = [] (const juce::String& presetName, std::function<void (bool)> confirmed)
-    {
-        if (! canShowDialogs())
-            return;
-
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, replaceTitle,
-                                            "A preset named \"" + presetName + "\" already exists. Replace it?",
-                                            "Replace", "Cancel", nullptr,
-                                            juce::ModalCallbackFunction::create ([confirmed] (int result)
-                                                                                 { confirmed (result == 1); }));
-    };
-
-    presetDialogs.showMessage = [] (const juce::String& title, const juce::String& message)
+    presetDialogs.confirmDelete = [this] (const juce::String& presetName, std::function<void (bool)> confirmed)
     {
         if (canShowDialogs())
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message);
+            showAlert (juce::MessageBoxIconType::QuestionIcon, deleteTitle, deleteQuestion + presetName + "?",
+                       { "OK", "Cancel" }, [confirmed] (int result) { confirmed (result == 1); });
     };
+
+    presetDialogs.confirmReplace = [this] (const juce::String& presetName, std::function<void (bool)> confirmed)
+    {
+        if (canShowDialogs())
+            showAlert (juce::MessageBoxIconType::WarningIcon, replaceTitle,
+                       "A preset named \"" + presetName + "\" already exists. Replace it?",
+                       { "Replace", "Cancel" }, [confirmed] (int result) { confirmed (result == 1); });
+    };
+
+    presetDialogs.showMessage = [this] (const juce::String& title, const juce::String& message)
+    {
+        if (canShowDialogs())
+            showAlert (juce::MessageBoxIconType::NoIcon, title, message, { "OK" }, [] (int) {});
+    };
+}
+
+void QuilletPluginWindow::showAlert (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message,
+                                     const juce::StringArray& buttons, std::function<void (int)> answered)
+{
+    // Built here rather than by JUCE's showAsync, so that it is tied to the editor before it
+    // first shows and this window can close it when it goes.
+    std::unique_ptr<juce::AlertWindow> alert (getLookAndFeel().createAlertWindow (title, message, buttons[0], buttons[1],
+                                                                                  buttons[2], icon, buttons.size(), &editor));
+    vornel::dialogplacement::tieTo (*alert, editor);
+
+    openAlerts.removeIf ([] (const auto& open) { return open == nullptr; });
+    openAlerts.add (alert.get());
+    alert->enterModalState (true, juce::ModalCallbackFunction::create (std::move (answered)), true);
+    alert.release();
+}
+
+void QuilletPluginWindow::closeOpenDialogs()
+{
+    fileChooser.reset();
+
+    for (auto& open : openAlerts)
+        open.deleteAndZero();
+
+    openAlerts.clear();
 }
 
 void QuilletPluginWindow::launchSaveDialog (const juce::File& initial, std::function<void (const juce::File&)> chosen)
 {
+    // On Linux JUCE's own dialog, since the system's (zenity, kdialog) runs in a process of its
+    // own that cannot be kept with the editor; elsewhere the system's, owned by the editor.
+   #if JUCE_LINUX || JUCE_BSD
+    constexpr bool systemDialog = false;
+    juce::Component* parent = nullptr;
+   #else
+    constexpr bool systemDialog = true;
+    juce::Component* parent = &editor;
+   #endif
+
     // The window keeps the last dialog; a new save replaces it.
     fileChooser = std::make_unique<juce::FileChooser> (saveDialogTitle, initial,
-                                                       juce::String ("*") + quillet::presetfile::extension);
+                                                       juce::String ("*") + quillet::presetfile::extension,
+                                                       systemDialog, false, parent);
 
     // No overwrite warning of the dialog's own: it sees the name as typed, before the extension
     // is added, so the window asks about the file really written (saveChosenPreset).
     const auto dialogFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
 
     fileChooser->launchAsync (dialogFlags, [chosen] (const juce::FileChooser& chooser) { chosen (chooser.getResult()); });
+
+    // JUCE's own dialog is modal and centred on the screen by now; it moves over the editor.
+    if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+        tieSaveDialog (*box);
+}
+
+void QuilletPluginWindow::tieSaveDialog (juce::FileChooserDialogBox& box)
+{
+    vornel::dialogplacement::tieTo (box, editor);
+
+    // The dialog's own folder prompt opens on the desktop too, as soon as its button is clicked.
+    for (auto* button : findChildrenOfType<juce::TextButton> (box))
+    {
+        if (button->getButtonText() != TRANS ("New Folder"))
+            continue;
+
+        button->onClick = [openPrompt = button->onClick, safeEditor = juce::Component::SafePointer<QuilletEditor> (&editor)]
+        {
+            openPrompt();
+            auto* prompt = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+
+            if (prompt != nullptr && safeEditor != nullptr)
+                vornel::dialogplacement::tieTo (*prompt, *safeEditor);
+        };
+    }
 }
 
 void QuilletPluginWindow::savePresetAs()

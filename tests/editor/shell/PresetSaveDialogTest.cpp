@@ -1,5 +1,5 @@
-// The save button through JUCE's own save dialog on a real display (no zenity or kdialog is
-// installed, so JUCE shows its file browser): keys typed into the name box and the Save button
+// The save button through JUCE's own save dialog on a real display (the one the window shows on
+// Linux, whether or not zenity or kdialog is installed): keys typed into the name box and the Save button
 // pressed through the dialog's window, as a user does. Runs under Xvfb only (ctest hands the
 // display over in QUILLET_WINDOW_DISPLAY); without a display the test skips.
 
