@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -33,6 +35,7 @@ std::vector<float> noise (unsigned seed)
 
 struct Scenario
 {
+    const char* id;     // in the test's name
     const char* name;
     int taps;
     float time, swing, tail;
@@ -246,19 +249,19 @@ void everythingMoving (quillet::EngineParameters& p, int sample)
 }
 
 const Scenario scenarios[] = {
-    { "64 taps, ping-pong, pendulum, time moving", 64, 0.0313f, 0.4f, 0.5f, true, true, 2, 1440, movingTime },
-    { "whole frames, time moving", 16, 0.125f, 0.0f, 0.6f, true, false, 2, 1440, movingTime },
-    { "mono, pendulum, time moving", 12, 0.0217f, 0.2f, 0.7f, false, true, 1, 1440, movingTime },
-    { "64 taps, gliding time and tone", 64, 0.0251f, 0.3f, 0.5f, true, true, 2, 8, glidingTime },
-    { "settled, no ducking, reset mid-run", 40, 0.0217f, 0.3f, 0.8f, true, true, 2, length, nullptr, 31111, 0.0f },
-    { "time moving, reset mid-run", 24, 0.0187f, 0.6f, 0.4f, true, true, 2, 1440, movingTime, 20000 },
-    { "64 taps, levels scanned, gliding", 64, 0.0113f, 0.5f, 0.5f, true, true, 2, 8, scannedLevels },
-    { "40 taps, levels scanned, gliding, no pendulum", 40, 0.0151f, 0.2f, 0.6f, true, false, 2, 8, scannedLevels },
-    { "mono, levels scanned, gliding", 20, 0.0217f, 0.1f, 0.3f, false, false, 1, 8, scannedLevels },
-    { "tap count, flips, swing, pendulum and on/off moving", 12, 0.0131f, 0.0f, 0.6f, true, true, 2, 8, everythingMoving },
-    { "stereo without ping-pong, pendulum, levels scanned, gliding", 24, 0.0173f, 0.3f, 0.5f, false, true, 2, 8, scannedLevels },
+    { "pendulumTimeMoving", "64 taps, ping-pong, pendulum, time moving", 64, 0.0313f, 0.4f, 0.5f, true, true, 2, 1440, movingTime },
+    { "wholeFrames", "whole frames, time moving", 16, 0.125f, 0.0f, 0.6f, true, false, 2, 1440, movingTime },
+    { "monoPendulum", "mono, pendulum, time moving", 12, 0.0217f, 0.2f, 0.7f, false, true, 1, 1440, movingTime },
+    { "gliding", "64 taps, gliding time and tone", 64, 0.0251f, 0.3f, 0.5f, true, true, 2, 8, glidingTime },
+    { "settledReset", "settled, no ducking, reset mid-run", 40, 0.0217f, 0.3f, 0.8f, true, true, 2, length, nullptr, 31111, 0.0f },
+    { "timeMovingReset", "time moving, reset mid-run", 24, 0.0187f, 0.6f, 0.4f, true, true, 2, 1440, movingTime, 20000 },
+    { "scanned", "64 taps, levels scanned, gliding", 64, 0.0113f, 0.5f, 0.5f, true, true, 2, 8, scannedLevels },
+    { "scannedNoPendulum", "40 taps, levels scanned, gliding, no pendulum", 40, 0.0151f, 0.2f, 0.6f, true, false, 2, 8, scannedLevels },
+    { "monoScanned", "mono, levels scanned, gliding", 20, 0.0217f, 0.1f, 0.3f, false, false, 1, 8, scannedLevels },
+    { "everythingMoving", "tap count, flips, swing, pendulum and on/off moving", 12, 0.0131f, 0.0f, 0.6f, true, true, 2, 8, everythingMoving },
+    { "noPingPong", "stereo without ping-pong, pendulum, levels scanned, gliding", 24, 0.0173f, 0.3f, 0.5f, false, true, 2, 8, scannedLevels },
     // The default pattern and controls (no ping-pong, no tail) at a sixteenth note of 120 bpm.
-    { "defaults under an LFO on the time", 64, 0.125f, 0.0f, 0.0f, false, false, 2, 8, lfoOnTime, -1, 0.0f, true },
+    { "defaultsUnderAnLfo", "defaults under an LFO on the time", 64, 0.125f, 0.0f, 0.0f, false, false, 2, 8, lfoOnTime, -1, 0.0f, true },
 };
 
 /** The sample-by-sample road of a scenario: the same at every width, so rendered once. */
@@ -273,37 +276,42 @@ const Rendered& reference (size_t scenario)
     return found->second;
 }
 
-class EchoRoads : public testing::TestWithParam<quillet::echo::Width> {};
+/** A width and a scenario: EveryWidth/EchoRoads.fastRoads.../avx2_defaultsUnderAnLfo. */
+using WidthAndScenario = std::tuple<quillet::echo::Width, size_t>;
+class EchoRoads : public testing::TestWithParam<WidthAndScenario> {};
+
+std::string nameOf (const testing::TestParamInfo<WidthAndScenario>& info)
+{
+    return std::string (quillet::echo::widthName (std::get<0> (info.param))) + "_" + scenarios[std::get<1> (info.param)].id;
+}
 } // namespace
 
 TEST_P (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
 {
-    const auto width = GetParam();
+    const auto [width, k] = GetParam();
     // SSE2 keeps the sample-by-sample road's operations and their order, and the AVX block
     // kernel takes the same operations lane by lane: its bits. AVX2 with FMA and AVX-512 fuse
     // and add in another order.
     const auto exact = width <= quillet::echo::Width::avx;
+    const auto& s = scenarios[k];
+    SCOPED_TRACE (s.name);
+    const auto& want = reference (k);
 
-    for (size_t k = 0; k < std::size (scenarios); ++k)
+    for (const auto road : { Road::callPerStretch, Road::subBlockPerStretch, Road::lfoGrid })
     {
-        const auto& s = scenarios[k];
-        SCOPED_TRACE (s.name);
-        const auto& want = reference (k);
+        SCOPED_TRACE (roadName (road));
 
-        for (const auto road : { Road::callPerStretch, Road::subBlockPerStretch, Road::lfoGrid })
+        for (const auto block : { 1, 7, 64, 512, 4096 })
         {
-            SCOPED_TRACE (roadName (road));
-
-            for (const auto block : { 1, 7, 64, 512, 4096 })
-            {
-                SCOPED_TRACE (block);
-                const auto fast = render (s, block, road, width);
-                echoroads::expectClose (fast.left, want.left, exact, "left");
-                echoroads::expectClose (fast.right, want.right, exact, "right");
-                echoroads::expectClose (fast.meters, want.meters, exact, "meters");
-            }
+            SCOPED_TRACE (block);
+            const auto fast = render (s, block, road, width);
+            echoroads::expectClose (fast.left, want.left, exact, "left");
+            echoroads::expectClose (fast.right, want.right, exact, "right");
+            echoroads::expectClose (fast.meters, want.meters, exact, "meters");
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoRoads, testing::ValuesIn (quillet::echo::processorWidths()), echowidths::Name {});
+INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoRoads,
+                          testing::Combine (testing::ValuesIn (quillet::echo::processorWidths()), testing::Range (size_t { 0 }, std::size (scenarios))),
+                          nameOf);
