@@ -5,7 +5,11 @@
 
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #if __has_include (<sys/platform/x86.h>)
+  #if defined (__clang__)
+   #define _Bool bool   // the header is C, which GCC's C++ takes as it stands and Clang's does not
+  #endif
   #include <sys/platform/x86.h>
+  #undef _Bool
   // The C library's usable features: what the processor has, less what the system masks off.
   #define QUILLET_HAS_FEATURE(name, builtin) CPU_FEATURE_ACTIVE (name)
  #else
