@@ -5,8 +5,6 @@
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
-#include "engine/EchoWideBlockTap.h"
-#include "engine/EchoWideSpans.h"
 
 EchoEngine::EchoEngine() = default;
 EchoEngine::~EchoEngine() = default;
