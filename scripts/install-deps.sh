@@ -13,6 +13,8 @@ packages=(
     libgl1-mesa-dev
     # tests
     libgtest-dev xvfb xauth openbox
+    # the engine tests on emulated processors
+    qemu-user
 )
 
 missing=()

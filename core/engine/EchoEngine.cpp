@@ -5,8 +5,6 @@
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
-#include "engine/EchoWideBlockTap.h"
-#include "engine/EchoWideSpans.h"
 
 EchoEngine::EchoEngine() = default;
 EchoEngine::~EchoEngine() = default;
@@ -69,12 +67,11 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
     if (blockRun == nullptr)
         blockRun = std::make_unique<BlockRun>();
 
-   #if QUILLET_WIDE_KERNELS
-    __builtin_cpu_init();
-    wideKernels = wideKernelsAllowed && __builtin_cpu_supports ("avx") != 0;
-   #endif
-    wideSpans = wideKernelsAllowed && echo::wide::isAvailable();
-    widestKernels = wideSpans && widestKernelsAllowed && echo::wide::hasWidestKernels();
+    // The width is chosen here, once: every road of every call takes its kernels.
+    kernelWidth = std::min (widthLimit, echo::widestWidth());
+    wideKernels = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx;
+    wideSpans = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx2;
+    widestKernels = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx512;
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
     duckRelease = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.2)));

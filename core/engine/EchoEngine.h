@@ -4,6 +4,7 @@
 
 #include "engine/DelayHistory.h"
 #include "engine/EchoRampBank.h"
+#include "engine/EchoWidth.h"
 #include "engine/EngineParameters.h"
 
 namespace quillet::echo::wide { struct FinishRun; }
@@ -215,16 +216,12 @@ public:
         sub-block of processBlock() in a call of its own. */
     void setStagedRuns (bool shouldUse) noexcept { stagedRuns = shouldUse; }
 
-    /** Tests only, before prepare(): false keeps the block road on its two-samples-per-register
-        kernels even on processors that have AVX, so both kernels can be checked on one machine. */
-    void setWideKernels (bool shouldUse) noexcept { wideKernelsAllowed = shouldUse; }
+    /** Tests and benchmarks only, before prepare(): runs the kernels of `forced` rather than
+        the widest this processor has; a width the processor lacks gives its widest. */
+    void forceWidth (quillet::echo::Width forced) noexcept { widthLimit = forced; }
 
-    /** Whether prepare() chose the four-samples-per-register kernels. */
-    bool usesWideKernels() const noexcept { return wideKernels; }
-
-    /** Tests only, before prepare(): false keeps the block road's taps on their four-samples-per-
-        register kernels even on processors that have AVX-512. */
-    void setWidestKernels (bool shouldUse) noexcept { widestKernelsAllowed = shouldUse; }
+    /** The width prepare() chose: the processor's widest, or less if forced. */
+    quillet::echo::Width getWidth() const noexcept { return kernelWidth; }
 
     /** The per-sample controls and buffers of a block run; the engine's own (EchoBlockRun.h). */
     struct BlockRun;
@@ -307,11 +304,12 @@ private:
     bool runBlockTapFast (int tap, float& meter) noexcept;
     /** Samples of one tap taken as the sample-by-sample road reads them. */
     void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
-    bool wideKernels = false;   // the processor has AVX: set by prepare()
-    bool wideSpans = false;     // the processor has AVX2 and FMA: set by prepare()
-    bool widestKernels = false; // the processor has AVX-512 as well: set by prepare()
-    bool widestKernelsAllowed = true;
-    bool wideKernelsAllowed = true;
+    // The width prepare() chose, and what it means for each road.
+    quillet::echo::Width widthLimit = quillet::echo::Width::avx512;
+    quillet::echo::Width kernelWidth = quillet::echo::Width::sse2;
+    bool wideKernels = false;   // AVX: the block road's taps four samples per register
+    bool wideSpans = false;     // AVX2 and FMA: the staged and block roads' wide stages
+    bool widestKernels = false; // AVX-512: the block road's taps eight samples per register
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;
 

@@ -66,9 +66,6 @@ namespace quillet::echo::wide
         }
     };
 
-    /** Whether this processor runs the eight-samples-per-register kernels (AVX-512). */
-    bool hasWidestKernels() noexcept;
-
     /** The tap's run eight samples to a register, as the four-sample kernels take it; samples
         it leaves out get their bits in leftOut. Returns where it stopped. */
     int runTapWidest (const TapRun& tap, float& meter, uint64_t* leftOut, bool mirrored, bool varying) noexcept;

@@ -234,12 +234,6 @@ QUILLET_WIDE_SPAN bool readInputs (const float* left, const float* right, float*
     return anySilent;
 }
 
-bool isAvailable() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
-}
-
 bool runSpan (const SpanTap& tap, const float* spreadAmounts, float* wet, int span, bool crossfading, bool withMirror,
               bool findLoud) noexcept
 {
@@ -272,8 +266,6 @@ bool runSpan (const SpanTap& tap, const float* spreadAmounts, float* wet, int sp
 }
 
 #else
-bool isAvailable() noexcept { return false; }
-
 bool runSpan (const SpanTap&, const float*, float*, int, bool, bool, bool) noexcept { return false; }
 
 void addStream (const float*, float, const float*, float, const float*, float, float*, int) noexcept {}

@@ -10,9 +10,6 @@
 
 namespace quillet::echo::wide
 {
-    /** Whether this processor runs these kernels: AVX2 and FMA. */
-    bool isAvailable() noexcept;
-
     /** One stereo tap over a stretch of a staged run whose reads each lie inside a page,
         the same stretch the SSE2 kernels take: its reads (the tap, the tap at the new echo
         time, the mirror, the mirror at the new time) blended by the crossfade amounts of the

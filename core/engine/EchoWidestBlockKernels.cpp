@@ -309,13 +309,6 @@ namespace
     };
 }
 
-bool hasWidestKernels() noexcept
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512dq")
-           && __builtin_cpu_supports ("avx512bw");
-}
-
 int runTapWidest (const TapRun& t, float& meter, uint64_t* leftOut, bool mirrored, bool varying) noexcept
 {
     return TapDispatch<EightSamples>::run (t, meter, leftOut, mirrored, varying);
@@ -324,7 +317,6 @@ int runTapWidest (const TapRun& t, float& meter, uint64_t* leftOut, bool mirrore
 #else
 namespace quillet::echo::wide
 {
-bool hasWidestKernels() noexcept { return false; }
 int runTapWidest (const TapRun&, float&, uint64_t*, bool, bool) noexcept { return 0; }
 }
 #endif

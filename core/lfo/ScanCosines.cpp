@@ -1,5 +1,7 @@
 #include "lfo/ScanCosines.h"
 
+#include "engine/EchoWidth.h"
+
 #include <cmath>
 
 namespace quillet
@@ -58,14 +60,8 @@ namespace
         return j;
     }
 
-    bool hasFourWide() noexcept
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
-    }
-
     // Asked once as the module loads, not on the audio thread's first block.
-    const bool fourWide = hasFourWide();
+    const bool fourWide = echo::hasWidth (echo::Width::avx2);
 }
 }
 #endif

@@ -2,7 +2,8 @@
 // sample-by-sample road, so every fast path shows what it gains. A command of its own,
 // never part of the test run.
 //
-//   quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only]
+//   quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only] [--width sse2|avx|avx2|avx512]
+//   (--width runs the kernels of that width, at most the processor's widest; by default the widest)
 
 #include "engine/EchoEngine.h"
 
@@ -41,10 +42,11 @@ quillet::EngineParameters snapshotFor (int taps, bool pendulum)
 }
 
 /** Nanoseconds per sample for one road, after enough audio to fill the line out to the farthest read. */
-double timeRoad (int taps, bool pendulum, Motion motion, bool staged, double seconds)
+double timeRoad (int taps, bool pendulum, Motion motion, bool staged, double seconds, quillet::echo::Width width)
 {
     EchoEngine engine;
     engine.setStagedRuns (staged);
+    engine.forceWidth (width);
     const auto base = snapshotFor (taps, pendulum);
     engine.prepare (rate, base);
 
@@ -113,6 +115,11 @@ int main (int argc, char** argv)
     juce::String only;
     int onlyTaps = 0;
     bool fastOnly = false;
+    auto width = quillet::echo::widestWidth();
+    const char* usage = "usage: quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only]"
+                        " [--width sse2|avx|avx2|avx512]\n"
+                        "  --width  run the engine's kernels of that width (at most this processor's widest,"
+                        " the default)\n";
 
     for (int i = 1; i < argc; ++i)
     {
@@ -126,9 +133,29 @@ int main (int argc, char** argv)
             onlyTaps = juce::String (argv[++i]).getIntValue();
         else if (arg == "--fast-only")
             fastOnly = true;
+        else if (arg == "--help")
+        {
+            std::printf ("%s", usage);
+            return 0;
+        }
+        else if (arg == "--width" && i + 1 < argc)
+        {
+            if (! quillet::echo::widthFromName (argv[++i], width))
+            {
+                std::fprintf (stderr, "%s", usage);
+                return 2;
+            }
+
+            if (! quillet::echo::hasWidth (width))
+            {
+                std::fprintf (stderr, "quillet-engine-bench: this processor's widest width is %s\n",
+                              quillet::echo::widthName (quillet::echo::widestWidth()));
+                return 2;
+            }
+        }
         else
         {
-            std::fprintf (stderr, "usage: quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only]\n");
+            std::fprintf (stderr, "%s", usage);
             return 2;
         }
     }
@@ -139,7 +166,8 @@ int main (int argc, char** argv)
         { "time gliding, 8-sample sub-blocks", Motion::timeGlides },
     };
 
-    std::printf ("echo engine alone, 48 kHz, blocks of %d, ping-pong, tail 0.5; ns per sample\n\n", block);
+    std::printf ("echo engine alone, 48 kHz, blocks of %d, ping-pong, tail 0.5, kernels of width %s; ns per sample\n\n", block,
+                 quillet::echo::widthName (width));
     std::printf ("%-40s %5s %9s %12s %12s %8s\n", "road", "taps", "pendulum", "fast road", "per sample", "gain");
 
     for (const auto& m : motions)
@@ -149,8 +177,8 @@ int main (int argc, char** argv)
                 if ((only.isNotEmpty() && ! juce::String (m.name).containsIgnoreCase (only)) || (onlyTaps > 0 && taps != onlyTaps))
                     continue;
 
-                const auto fast = timeRoad (taps, pendulum, m.motion, true, seconds);
-                const auto single = fastOnly ? 0.0 : timeRoad (taps, pendulum, m.motion, false, seconds);
+                const auto fast = timeRoad (taps, pendulum, m.motion, true, seconds, width);
+                const auto single = fastOnly ? 0.0 : timeRoad (taps, pendulum, m.motion, false, seconds, width);
                 std::printf ("%-40s %5d %9s %12.1f %12.1f %7.2fx\n", m.name, taps, pendulum ? "on" : "off", fast, single,
                              single / fast);
                 std::fflush (stdout);

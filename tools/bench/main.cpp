@@ -4,13 +4,21 @@
 // floor: what the host layer itself costs), plus the memory one prepared instance holds.
 //
 //   quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]
-//                 [--rate HZ] [--block N]
+//                 [--rate HZ] [--block N] [--width sse2|avx|avx2|avx512]
 //   (--only takes a whole scenario name, or any text the wanted names hold; each figure is
 //   the least disturbed of --repeats timed stretches of --seconds of audio each; --rate and
-//   --block keep one of the rates and block sizes, for a profile of that one)
+//   --block keep one of the rates and block sizes, for a profile of that one; --width runs the
+//   module as on a processor whose widest kernels are of that width)
+//
+// The module chooses its kernels from the processor features the C library reports usable,
+// so --width masks the wider ones off for the whole process with glibc's own switch
+// (GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,...) and starts the benchmark again: the module
+// ships no test hook and reads no setting of its own, and runs natively at full speed.
 
 #include "PluginHost.h"
 #include "TestSignals.h"
+
+#include "engine/EchoWidth.h"
 
 #include <algorithm>
 #include <ctime>
@@ -19,6 +27,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+#include <unistd.h>
 
 namespace
 {
@@ -110,6 +120,38 @@ std::vector<Scenario> makeScenarios()
         { "default pattern, three LFOs at 20 Hz, +100 % on time, taps and end point", 50.0, fastestLfos, nullptr },
         { "effect off", 7000.0, [] (PluginHost& h) { h.setParameter ("DSPBypass", 0.0f); }, nullptr },
     };
+}
+
+/** The features glibc masks off so that a process sees a processor of at most `width`. */
+const char* featuresAbove (quillet::echo::Width width)
+{
+    switch (width)
+    {
+        case quillet::echo::Width::sse2:   return "-AVX,-AVX2,-FMA,-AVX512F,-AVX512VL,-AVX512DQ,-AVX512BW";
+        case quillet::echo::Width::avx:    return "-AVX2,-FMA,-AVX512F,-AVX512VL,-AVX512DQ,-AVX512BW";
+        case quillet::echo::Width::avx2:   return "-AVX512F,-AVX512VL,-AVX512DQ,-AVX512BW";
+        case quillet::echo::Width::avx512: return "";
+    }
+
+    return "";
+}
+
+/** Starts this benchmark again with the features above `width` masked off, once: glibc reads
+    its tunables as a process starts. Returns only when nothing needs masking or the start fails. */
+void restartCappedAt (quillet::echo::Width width, char** argv)
+{
+    const juce::String mask (featuresAbove (width));
+
+    if (mask.isEmpty() || quillet::echo::widestWidth() <= width || std::getenv ("QUILLET_BENCH_CAPPED") != nullptr)
+        return;
+
+    const juce::String existing (std::getenv ("GLIBC_TUNABLES"));
+    const auto tunables = (existing.isNotEmpty() ? existing + ":" : juce::String()) + "glibc.cpu.hwcaps=" + mask;
+    ::setenv ("GLIBC_TUNABLES", tunables.toRawUTF8(), 1);
+    ::setenv ("QUILLET_BENCH_CAPPED", "1", 1);
+    ::execv ("/proc/self/exe", argv);
+    std::fprintf (stderr, "quillet-bench: cannot start again with the wider kernels masked off\n");
+    std::exit (1);
 }
 
 long residentBytes()
@@ -228,6 +270,15 @@ void reportMemory (const juce::String& plugin)
 
 int main (int argc, char** argv)
 {
+    // Before anything else starts: --width may start the process again.
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        auto width = quillet::echo::Width::avx512;
+
+        if (juce::String (argv[i]) == "--width" && quillet::echo::widthFromName (argv[i + 1], width))
+            restartCappedAt (width, argv);
+    }
+
     juce::ScopedJuceInitialiser_GUI juceInit;
 
    #ifdef QUILLET_VST3_PATH
@@ -240,6 +291,10 @@ int main (int argc, char** argv)
    #else
     juce::String floor;
    #endif
+    const char* usage = "usage: quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]"
+                        " [--rate HZ] [--block N] [--width sse2|avx|avx2|avx512]\n"
+                        "  --width  run the module as on a processor whose widest kernels are of that width"
+                        " (at most this one's; glibc masks the wider features off for the process)\n";
     double seconds = 10.0, onlyRate = 0.0;
     int repeats = 3, onlyBlock = 0;
     juce::String only;
@@ -256,10 +311,31 @@ int main (int argc, char** argv)
         else if (arg == "--only")    only = next();
         else if (arg == "--rate")    onlyRate = next().getDoubleValue();
         else if (arg == "--block")   onlyBlock = next().getIntValue();
+        else if (arg == "--width")
+        {
+            auto width = quillet::echo::Width::avx512;
+
+            if (! quillet::echo::widthFromName (next().toRawUTF8(), width))
+            {
+                std::fprintf (stderr, "%s", usage);
+                return 2;
+            }
+
+            if (quillet::echo::widestWidth() != width)
+            {
+                std::fprintf (stderr, "quillet-bench: this processor's widest width is %s\n",
+                              quillet::echo::widthName (quillet::echo::widestWidth()));
+                return 2;
+            }
+        }
+        else if (arg == "--help")
+        {
+            std::printf ("%s", usage);
+            return 0;
+        }
         else
         {
-            std::fprintf (stderr, "usage: quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]"
-                                  " [--rate HZ] [--block N]\n");
+            std::fprintf (stderr, "%s", usage);
             return 2;
         }
     }
@@ -270,8 +346,9 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    std::printf ("module: %s\nfloor: %s\naudio per figure: the least disturbed of %d stretches of %.0f s of stereo noise\n\n",
-                 plugin.toRawUTF8(), floor.isEmpty() ? "(none)" : floor.toRawUTF8(), repeats, seconds);
+    std::printf ("module: %s\nfloor: %s\nkernel width: %s\naudio per figure: the least disturbed of %d stretches of %.0f s of stereo noise\n\n",
+                 plugin.toRawUTF8(), floor.isEmpty() ? "(none)" : floor.toRawUTF8(), quillet::echo::widthName (quillet::echo::widestWidth()),
+                 repeats, seconds);
     reportMemory (plugin);
 
     // The floor at every rate and block size: the pass-through module, nothing set.

@@ -508,7 +508,7 @@ TEST (EchoEngine, stagedRunsGiveTheSameSamplesAsOneSampleAtATime)
         {
             EchoEngine engine;
             engine.setStagedRuns (staged);
-            engine.setWideKernels (wide);
+            engine.forceWidth (wide ? quillet::echo::Width::avx512 : quillet::echo::Width::sse2);
             engine.prepare (48000.0, p);
             auto out = run (engine, p, inL, inR, 1000, c.channels);
 

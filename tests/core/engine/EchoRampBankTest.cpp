@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EchoRampBank.h"
-#include "engine/EchoWideSpans.h"
+#include "support/Widths.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -70,14 +70,13 @@ void prepareGroup (Banks& b, bool negativeZero = true)
     b.aim (14, 0.0f);                  // aimed again while moving: a new step from where it stands
     b.jump (15, 0.123f);
 }
+
+/** The group steps and aims are the block road's at AVX2 and wider; narrower widths step a ramp at a time. */
+class EchoRampBankGroups : public testing::TestWithParam<quillet::echo::Width> {};
 } // namespace
 
-TEST (EchoRampBank, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSteps)
+TEST_P (EchoRampBankGroups, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSteps)
 {
-    // The group steps and aims are the AVX2 road's own; a processor without it never takes them.
-    if (! quillet::echo::wide::isAvailable())
-        GTEST_SKIP();
-
     // Fewer steps than any moving ramp has left take the shortcut; more land some on their targets.
     struct Case { int count; bool negativeZero; };
     const Case cases[] { { 1, true }, { 3, true }, { 4, true }, { 5, true }, { 8, true }, { 1, false }, { 3, false }, { 8, false } };
@@ -119,12 +118,8 @@ TEST (EchoRampBank, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSteps)
     }
 }
 
-TEST (EchoRampBank, aGroupAimedAtOnceAimsEachRampAsSetTargetValue)
+TEST_P (EchoRampBankGroups, aGroupAimedAtOnceAimsEachRampAsSetTargetValue)
 {
-    // The group steps and aims are the AVX2 road's own; a processor without it never takes them.
-    if (! quillet::echo::wide::isAvailable())
-        GTEST_SKIP();
-
     Banks b;
     prepareGroup (b);
 
@@ -158,3 +153,7 @@ TEST (EchoRampBank, aGroupAimedAtOnceAimsEachRampAsSetTargetValue)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoRampBankGroups, testing::ValuesIn (echowidths::from (quillet::echo::Width::avx2)), echowidths::Name {});
+// A processor without AVX2 has none of these kernels.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (EchoRampBankGroups);

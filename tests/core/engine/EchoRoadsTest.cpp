@@ -1,17 +1,20 @@
 // The engine's fast roads (staged runs while the controls settle or only the time
 // crossfade moves, and whole blocks handed over with the snapshots of their stretches)
-// against its sample-by-sample road, through moving echo times, glides,
-// scanned levels, ping-pong, pendulum, moving tap counts and a reset mid-run, for any
-// block size.
+// against its sample-by-sample road, at every kernel width the processor has, through
+// moving echo times, glides, scanned levels, ping-pong or none, pendulum, moving tap counts
+// and a reset mid-run, for any block size.
 
 #include <gtest/gtest.h>
 
 #include "engine/EchoEngine.h"
-#include "engine/EchoWideBlockTap.h"
 #include "support/RoadComparison.h"
+#include "support/Widths.h"
 
 #include <functional>
+#include <map>
 #include <random>
+#include <string>
+#include <tuple>
 
 namespace
 {
@@ -32,6 +35,7 @@ std::vector<float> noise (unsigned seed)
 
 struct Scenario
 {
+    const char* id;     // in the test's name
     const char* name;
     int taps;
     float time, swing, tail;
@@ -41,13 +45,22 @@ struct Scenario
     std::function<void (quillet::EngineParameters&, int)> at;    // the snapshot for the segment starting at a sample
     int resetAt = -1;                                             // a reset (as on a restored state) at this sample
     float ducking = 0.3f;
+    bool defaults = false;                                        // the default pattern and controls, not the scenario's levels
 };
+
+constexpr float defaultLevels[] = { 0.77272725f, 0, 0, 0, 0.56060606f, 0, 0, 0, 0.34848487f, 0, 0, 0, 0.22727275f };
 
 quillet::EngineParameters baseSnapshot (const Scenario& s)
 {
     quillet::EngineParameters p;
     p.time = s.time;
     p.tapCount = s.taps;
+
+    if (s.defaults)
+    {
+        std::copy (std::begin (defaultLevels), std::end (defaultLevels), p.tapLevels);
+        return p;
+    }
 
     for (int i = 0; i < s.taps; ++i)
         p.tapLevels[i] = i % 3 == 1 ? 0.0f : 0.2f + 0.7f * (float) ((i * 7) % 10) / 10.0f;
@@ -68,9 +81,12 @@ struct Rendered
 
 /** How the engine is driven: one call per sample on the sample-by-sample road, one call per
     stretch where the snapshot may change (split into calls of at most the block size), or
-    the block handed over whole with the snapshot of each of its stretches, on the kernels
-    the processor chooses or on the two-samples-per-register ones that serve without AVX. */
-enum class Road { sampleBySample, callPerStretch, wholeBlock, wholeBlockFourWide, wholeBlockNarrow };
+    blocks handed over whole: with a sub-block per stretch, or as the processor's block loop
+    hands them while an LFO modulates, in sub-blocks on the LFOs' 8-sample grid, at most
+    maxSubBlocks to a call. */
+enum class Road { sampleBySample, callPerStretch, subBlockPerStretch, lfoGrid };
+
+constexpr int lfoSegment = 8, maxSubBlocks = 64;
 
 const char* roadName (Road road)
 {
@@ -78,31 +94,25 @@ const char* roadName (Road road)
     {
         case Road::sampleBySample:     return "sample by sample";
         case Road::callPerStretch:     return "a call per stretch";
-        case Road::wholeBlock:         return "whole blocks";
-        case Road::wholeBlockFourWide: return "whole blocks, taps four samples to a register";
-        case Road::wholeBlockNarrow:   return "whole blocks, kernels without AVX";
+        case Road::subBlockPerStretch: return "whole blocks, a sub-block per stretch";
+        case Road::lfoGrid:            return "whole blocks in sub-blocks on the LFOs' grid";
     }
 
     return "";
 }
 
-/** Blocks of at most blockSize samples, split where the snapshot may change. */
-Rendered render (const Scenario& s, int blockSize, Road road)
+/** Blocks of at most blockSize samples, split where the snapshot may change, at a width. */
+Rendered render (const Scenario& s, int blockSize, Road road, quillet::echo::Width width)
 {
     const auto fast = road != Road::sampleBySample;
-    const auto whole = road == Road::wholeBlock || road == Road::wholeBlockNarrow;
+    const auto whole = road == Road::subBlockPerStretch || road == Road::lfoGrid;
     const auto inL = noise (31), inR = noise (32);
     EchoEngine engine;
     engine.setStagedRuns (fast);
-    engine.setWideKernels (road != Road::wholeBlockNarrow);
-    engine.setWidestKernels (road != Road::wholeBlockFourWide);
+    engine.forceWidth (width);
     auto p = baseSnapshot (s);
     engine.prepare (rate, p);
-
-   #if defined (__x86_64__)
-    // Where the processor has AVX, the two block roads run different kernels.
-    EXPECT_EQ (engine.usesWideKernels(), road != Road::wholeBlockNarrow && __builtin_cpu_supports ("avx"));
-   #endif
+    EXPECT_EQ (engine.getWidth(), width);
 
     juce::AudioBuffer<float> buffer (s.channels, length);
     buffer.copyFrom (0, 0, inL.data(), length);
@@ -112,6 +122,15 @@ Rendered render (const Scenario& s, int blockSize, Road road)
 
     Rendered r;
     std::vector<EchoEngine::SubBlock> subBlocks;
+
+    auto hand = [&] (int at)
+    {
+        if (! subBlocks.empty())
+        {
+            engine.processBlock (buffer, at, subBlocks.data(), (int) subBlocks.size());
+            subBlocks.clear();
+        }
+    };
 
     for (int pos = 0; pos < length && whole;)
     {
@@ -123,11 +142,16 @@ Rendered render (const Scenario& s, int blockSize, Road road)
         if (s.resetAt > pos)
             end = juce::jmin (end, s.resetAt);
 
-        subBlocks.clear();
+        engine.getDelay().publishReadyPages();
+        auto first = pos;
 
         for (int at = pos; at < end;)
         {
-            const auto len = juce::jmin (end - at, s.segment - at % s.segment);
+            auto len = juce::jmin (end - at, s.segment - at % s.segment);
+
+            if (road == Road::lfoGrid)
+                len = juce::jmin (len, lfoSegment - at % lfoSegment);
+
             EchoEngine::SubBlock sub { len, baseSnapshot (s) };
 
             if (s.at)
@@ -135,10 +159,15 @@ Rendered render (const Scenario& s, int blockSize, Road road)
 
             subBlocks.push_back (sub);
             at += len;
+
+            if (road == Road::lfoGrid && (int) subBlocks.size() == maxSubBlocks)
+            {
+                hand (first);
+                first = at;
+            }
         }
 
-        engine.getDelay().publishReadyPages();
-        engine.processBlock (buffer, pos, subBlocks.data(), (int) subBlocks.size());
+        hand (first);
         pos = end;
     }
 
@@ -200,6 +229,13 @@ void scannedLevels (quillet::EngineParameters& p, int sample)
     glidingTime (p, sample);
 }
 
+/** An LFO on the time alone, as on the default settings. */
+void lfoOnTime (quillet::EngineParameters& p, int sample)
+{
+    p.timeModulationBase = p.time;
+    p.time = p.time * (1.0f + 0.3f * std::sin ((float) sample * 0.0003f));
+}
+
 /** The time, the tap count, a pan flip, the swing and the pendulum moving on the LFO
     grid, with the effect off for a while (the wet path fades out and the engine resets). */
 void everythingMoving (quillet::EngineParameters& p, int sample)
@@ -211,48 +247,71 @@ void everythingMoving (quillet::EngineParameters& p, int sample)
     p.pendulum = (sample / 9000) % 2 == 0;
     p.effectOn = sample < 30000 || sample > 36000;
 }
+
+const Scenario scenarios[] = {
+    { "pendulumTimeMoving", "64 taps, ping-pong, pendulum, time moving", 64, 0.0313f, 0.4f, 0.5f, true, true, 2, 1440, movingTime },
+    { "wholeFrames", "whole frames, time moving", 16, 0.125f, 0.0f, 0.6f, true, false, 2, 1440, movingTime },
+    { "monoPendulum", "mono, pendulum, time moving", 12, 0.0217f, 0.2f, 0.7f, false, true, 1, 1440, movingTime },
+    { "gliding", "64 taps, gliding time and tone", 64, 0.0251f, 0.3f, 0.5f, true, true, 2, 8, glidingTime },
+    { "settledReset", "settled, no ducking, reset mid-run", 40, 0.0217f, 0.3f, 0.8f, true, true, 2, length, nullptr, 31111, 0.0f },
+    { "timeMovingReset", "time moving, reset mid-run", 24, 0.0187f, 0.6f, 0.4f, true, true, 2, 1440, movingTime, 20000 },
+    { "scanned", "64 taps, levels scanned, gliding", 64, 0.0113f, 0.5f, 0.5f, true, true, 2, 8, scannedLevels },
+    { "scannedNoPendulum", "40 taps, levels scanned, gliding, no pendulum", 40, 0.0151f, 0.2f, 0.6f, true, false, 2, 8, scannedLevels },
+    { "monoScanned", "mono, levels scanned, gliding", 20, 0.0217f, 0.1f, 0.3f, false, false, 1, 8, scannedLevels },
+    { "everythingMoving", "tap count, flips, swing, pendulum and on/off moving", 12, 0.0131f, 0.0f, 0.6f, true, true, 2, 8, everythingMoving },
+    { "noPingPong", "stereo without ping-pong, pendulum, levels scanned, gliding", 24, 0.0173f, 0.3f, 0.5f, false, true, 2, 8, scannedLevels },
+    // The default pattern and controls (no ping-pong, no tail) at a sixteenth note of 120 bpm.
+    { "defaultsUnderAnLfo", "defaults under an LFO on the time", 64, 0.125f, 0.0f, 0.0f, false, false, 2, 8, lfoOnTime, -1, 0.0f, true },
+};
+
+/** The sample-by-sample road of a scenario: the same at every width, so rendered once. */
+const Rendered& reference (size_t scenario)
+{
+    static std::map<size_t, Rendered> rendered;
+    auto found = rendered.find (scenario);
+
+    if (found == rendered.end())
+        found = rendered.emplace (scenario, render (scenarios[scenario], 1, Road::sampleBySample, quillet::echo::Width::sse2)).first;
+
+    return found->second;
+}
+
+/** A width and a scenario: EveryWidth/EchoRoads.fastRoads.../avx2_defaultsUnderAnLfo. */
+using WidthAndScenario = std::tuple<quillet::echo::Width, size_t>;
+class EchoRoads : public testing::TestWithParam<WidthAndScenario> {};
+
+std::string nameOf (const testing::TestParamInfo<WidthAndScenario>& info)
+{
+    return std::string (quillet::echo::widthName (std::get<0> (info.param))) + "_" + scenarios[std::get<1> (info.param)].id;
+}
 } // namespace
 
-TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
+TEST_P (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
 {
-    const Scenario scenarios[] = {
-        { "64 taps, ping-pong, pendulum, time moving", 64, 0.0313f, 0.4f, 0.5f, true, true, 2, 1440, movingTime },
-        { "whole frames, time moving", 16, 0.125f, 0.0f, 0.6f, true, false, 2, 1440, movingTime },
-        { "mono, pendulum, time moving", 12, 0.0217f, 0.2f, 0.7f, false, true, 1, 1440, movingTime },
-        { "64 taps, gliding time and tone", 64, 0.0251f, 0.3f, 0.5f, true, true, 2, 8, glidingTime },
-        { "settled, no ducking, reset mid-run", 40, 0.0217f, 0.3f, 0.8f, true, true, 2, length, nullptr, 31111, 0.0f },
-        { "time moving, reset mid-run", 24, 0.0187f, 0.6f, 0.4f, true, true, 2, 1440, movingTime, 20000 },
-        { "64 taps, levels scanned, gliding", 64, 0.0113f, 0.5f, 0.5f, true, true, 2, 8, scannedLevels },
-        { "40 taps, levels scanned, gliding, no pendulum", 40, 0.0151f, 0.2f, 0.6f, true, false, 2, 8, scannedLevels },
-        { "mono, levels scanned, gliding", 20, 0.0217f, 0.1f, 0.3f, false, false, 1, 8, scannedLevels },
-        { "tap count, flips, swing, pendulum and on/off moving", 12, 0.0131f, 0.0f, 0.6f, true, true, 2, 8, everythingMoving },
-    };
+    const auto [width, k] = GetParam();
+    // SSE2 keeps the sample-by-sample road's operations and their order, and the AVX block
+    // kernel takes the same operations lane by lane: its bits. AVX2 with FMA and AVX-512 fuse
+    // and add in another order.
+    const auto exact = width <= quillet::echo::Width::avx;
+    const auto& s = scenarios[k];
+    SCOPED_TRACE (s.name);
+    const auto& want = reference (k);
 
-    for (const auto& s : scenarios)
+    for (const auto road : { Road::callPerStretch, Road::subBlockPerStretch, Road::lfoGrid })
     {
-        SCOPED_TRACE (s.name);
-        const auto reference = render (s, 1, Road::sampleBySample);
+        SCOPED_TRACE (roadName (road));
 
-        for (const auto road : { Road::callPerStretch, Road::wholeBlock, Road::wholeBlockFourWide, Road::wholeBlockNarrow })
+        for (const auto block : { 1, 7, 64, 512, 4096 })
         {
-            // On a processor without AVX-512 the first two whole-block roads are the same.
-            if (road == Road::wholeBlockFourWide && ! quillet::echo::wide::hasWidestKernels())
-                continue;
-
-            SCOPED_TRACE (roadName (road));
-
-            for (const auto block : { 1, 7, 64, 512, 4096 })
-            {
-                SCOPED_TRACE (block);
-                const auto fast = render (s, block, road);
-
-                // The kernels without AVX keep the sample-by-sample road's operations and
-                // their order: its bits. The wider ones add in another order.
-                const auto exact = road == Road::wholeBlockNarrow;
-                echoroads::expectClose (fast.left, reference.left, exact, "left");
-                echoroads::expectClose (fast.right, reference.right, exact, "right");
-                echoroads::expectClose (fast.meters, reference.meters, exact, "meters");
-            }
+            SCOPED_TRACE (block);
+            const auto fast = render (s, block, road, width);
+            echoroads::expectClose (fast.left, want.left, exact, "left");
+            echoroads::expectClose (fast.right, want.right, exact, "right");
+            echoroads::expectClose (fast.meters, want.meters, exact, "meters");
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoRoads,
+                          testing::Combine (testing::ValuesIn (quillet::echo::processorWidths()), testing::Range (size_t { 0 }, std::size (scenarios))),
+                          nameOf);

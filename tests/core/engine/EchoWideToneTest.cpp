@@ -3,18 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/EchoWideSpans.h"
 #include "engine/EchoWideTone.h"
+#include "support/Widths.h"
 
 #include <cmath>
 #include <vector>
 
-TEST (EchoWideTone, coefficientsMatchTheFormulaAtEveryRate)
+namespace
 {
-    // The wide road's own kernel: a processor without AVX2 and FMA never takes it.
-    if (! quillet::echo::wide::isAvailable())
-        GTEST_SKIP();
+/** The block road's kernel at AVX2 and wider; narrower widths work the formula out a sample at a time. */
+class EchoWideTone : public testing::TestWithParam<quillet::echo::Width> {};
+}
 
+TEST_P (EchoWideTone, coefficientsMatchTheFormulaAtEveryRate)
+{
     constexpr int count = 20001;
     std::vector<float> tones (count), coefficients (count);
 
@@ -41,3 +43,7 @@ TEST (EchoWideTone, coefficientsMatchTheFormulaAtEveryRate)
         EXPECT_EQ (quillet::echo::wide::toneCoefficient (0.68f, rate), coefficients[(size_t) std::lround (0.68 * (count - 1))]);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoWideTone, testing::ValuesIn (echowidths::from (quillet::echo::Width::avx2)), echowidths::Name {});
+// A processor without AVX2 has none of these kernels.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (EchoWideTone);
