@@ -15,11 +15,10 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 struct Case
 {
     const char* name;
+    double rate;
     int taps;
     float level;                   // every tap's, unless levels says otherwise
     std::vector<float> levels;
@@ -28,7 +27,7 @@ struct Case
     int channels;
     int length, impulseAt;         // the render's length, and a clean impulse after the hostile input
     int recoveredBy;               // from here on the hostile render is the clean one's
-    std::optional<double> firstEcho;   // the impulse's first echo, worked from the formulas
+    std::optional<double> firstTap;    // the first tap's normalised level: its echo is worked from the formulas
     bool gliding = false;          // an LFO on the time, on its 8-sample grid
 };
 
@@ -97,7 +96,7 @@ juce::AudioBuffer<float> render (const Case& c, const Drive& d, juce::AudioBuffe
     engine.setStagedRuns (d.road != Road::sampleBySample);
     engine.setWideKernels (d.wide);
     engine.setWidestKernels (d.widest);
-    engine.prepare (rate, snapshotAt (c, 0));
+    engine.prepare (c.rate, snapshotAt (c, 0));
 
     const auto segment = c.gliding ? 8 : 512;
     std::vector<EchoEngine::SubBlock> subBlocks;
@@ -123,7 +122,7 @@ juce::AudioBuffer<float> render (const Case& c, const Drive& d, juce::AudioBuffe
     return buffer;
 }
 
-double duckGain (double ducking, int samplesAfterImpulse)
+double duckGain (double ducking, int samplesAfterImpulse, double rate)
 {
     // The follower rises by its attack on the impulse, then falls by its release every sample.
     const auto attack = 1.0 - std::exp (-1.0 / (rate * 0.005)), release = 1.0 - std::exp (-1.0 / (rate * 0.2));
@@ -131,7 +130,7 @@ double duckGain (double ducking, int samplesAfterImpulse)
     return 1.0 + ducking * (1.0 / (1.0 + 15.0 * envelope) - 1.0);
 }
 
-double toneCoefficient (double tone)
+double toneCoefficient (double tone, double rate)
 {
     const auto fc = std::fmin (0.45 * rate, 700.0 * std::pow (34.285713, tone));
     return 1.0 - std::exp (-2.0 * M_PI * fc / rate);
@@ -140,22 +139,23 @@ double toneCoefficient (double tone)
 
 TEST (EchoInputBound, hugeFiniteInputsLeaveTheOutputFiniteAndTheEchoRecovers)
 {
-    // 1/128 s is 375 whole frames. Mix 0.5: dry and wet at gain 1; tone 1: the filter at 21.6 kHz.
-    const auto c = toneCoefficient (1.0);
+    // Echo times of 1/128 s at 48 kHz and 1/64 s at 8 kHz are 375 and 125 whole frames. Mix 0.5:
+    // dry and wet at gain 1; tone 1. The long recoveries run at low rates, to keep the test short.
     const Case cases[] = {
         // Levels 1, 0.5, 0.5, 0.25: normalised by 1 / 1.25.
-        { "4 taps, tail 0.5, stereo", 4, 0.0f, { 1.0f, 0.5f, 0.5f, 0.25f }, 1.0f / 128, 0.5f, 0.0f, false, false, 2,
-          60000, 48000, 43200, 0.8 * c },
+        { "4 taps, tail 0.5, stereo", 48000.0, 4, 0.0f, { 1.0f, 0.5f, 0.5f, 0.25f }, 1.0f / 128, 0.5f, 0.0f, false, false, 2,
+          38000, 37000, 36000, 0.8 },
         // The squares sum to less than 1: no normalisation. The ducking key saw the bound: with
-        // 200 ms of release a time constant, it lets go after about 6 s.
-        { "mono, ping-pong, pendulum, tail 0.7, ducking", 4, 0.0f, { 0.6f, 0.3f, 0.3f, 0.3f }, 1.0f / 128, 0.7f, 0.5f, true, true, 1,
-          360000, 336000, 331200, 0.6 * c * duckGain (0.5, 375) },
-        // The loudest sums: 64 taps at full level with the mirror reads, fed back as far as the tail goes.
-        { "64 taps at full level, tail 0.85, ping-pong, pendulum", 64, 1.0f, {}, 0.001f, 0.85f, 0.0f, true, true, 2,
-          192000, 182000, 180000, std::nullopt },
+        // 200 ms of release a time constant, it lets go after about 7 s.
+        { "mono, ping-pong, pendulum, tail 0.7, ducking", 8000.0, 4, 0.0f, { 0.6f, 0.3f, 0.3f, 0.3f }, 1.0f / 64, 0.7f, 0.5f, true, true, 1,
+          60000, 58000, 56800, 0.6 },
+        // The loudest sums: 64 taps at full level with the mirror reads, fed back as far as the
+        // tail goes, which takes some 230 patterns to fade below 1e-6 of the bound.
+        { "64 taps at full level, tail 0.85, ping-pong, pendulum", 8000.0, 64, 1.0f, {}, 0.001f, 0.85f, 0.0f, true, true, 2,
+          34000, 33000, 32000, std::nullopt },
         // Every stretch of 8 with its own time: the block road's per-sample positions.
-        { "12 taps, tail 0.3, ping-pong, time gliding", 12, 0.7f, {}, 0.01f, 0.3f, 0.0f, true, false, 2,
-          60000, 57000, 55000, std::nullopt, true },
+        { "12 taps, tail 0.3, ping-pong, time gliding", 16000.0, 12, 0.7f, {}, 0.01f, 0.3f, 0.0f, true, false, 2,
+          26000, 25000, 24000, std::nullopt, true },
     };
 
     for (const auto& k : cases)
@@ -168,13 +168,14 @@ TEST (EchoInputBound, hugeFiniteInputsLeaveTheOutputFiniteAndTheEchoRecovers)
         for (int ch = 0; ch < k.channels; ++ch)
             clean.setSample (ch, k.impulseAt, 1.0f);
 
-        // One sample of 1e30, the next of -3e38 on the left; then 5 ms of 3e38 on every channel.
+        // One sample of 1e30, the next of -3e38 on the left at 0.1 s; then 5 ms of 3e38 on every channel at 0.2 s.
         auto hostile = clean;
-        hostile.setSample (0, 4800, 1.0e30f);
-        hostile.setSample (0, 4801, -3.0e38f);
+        const auto first = (int) (k.rate * 0.1), stretch = (int) (k.rate * 0.2);
+        hostile.setSample (0, first, 1.0e30f);
+        hostile.setSample (0, first + 1, -3.0e38f);
 
         for (int ch = 0; ch < k.channels; ++ch)
-            for (int i = 9600; i < 9600 + 240; ++i)
+            for (int i = stretch; i < stretch + (int) (k.rate * 0.005); ++i)
                 hostile.setSample (ch, i, 3.0e38f);
 
         for (const auto& d : drives())
@@ -202,11 +203,13 @@ TEST (EchoInputBound, hugeFiniteInputsLeaveTheOutputFiniteAndTheEchoRecovers)
                 // However the taps, the mirror and the feedback add up, far from the float limit.
                 EXPECT_LT (largest, 1.0e12f) << "channel " << ch;
 
-                if (k.firstEcho)
+                if (k.firstTap)
                 {
-                    const auto at = k.impulseAt + 375;
-                    EXPECT_NEAR (out.getSample (ch, at), *k.firstEcho, 2.0e-5) << "channel " << ch;
-                    EXPECT_NEAR (out.getSample (ch, at + 1), *k.firstEcho * (1.0 - c), 2.0e-5) << "channel " << ch;
+                    const auto frames = (int) (k.time * k.rate), at = k.impulseAt + frames;
+                    const auto c = toneCoefficient (1.0, k.rate);
+                    const auto echo = *k.firstTap * c * duckGain (k.ducking, frames, k.rate);
+                    EXPECT_NEAR (out.getSample (ch, at), echo, 2.0e-5) << "channel " << ch;
+                    EXPECT_NEAR (out.getSample (ch, at + 1), echo * (1.0 - c), 2.0e-5) << "channel " << ch;
 
                     for (int i = k.impulseAt + 1; i < at; ++i)
                         ASSERT_NEAR (out.getSample (ch, i), 0.0f, 1.0e-9f) << "channel " << ch << " at " << i;
