@@ -10,7 +10,6 @@
 #include "engine/EchoWideSpans.h"
 
 #include <cmath>
-#include <functional>
 #include <optional>
 
 namespace
@@ -111,10 +110,19 @@ juce::AudioBuffer<float> render (const Case& c, const Drive& d, juce::AudioBuffe
             subBlocks.push_back ({ juce::jmin (segment, end - at), snapshotAt (c, at) });
 
         if (d.road == Road::wholeBlocks)
+        {
             engine.processBlock (buffer, pos, subBlocks.data(), (int) subBlocks.size());
+        }
         else
-            for (int at = pos, k = 0; at < end; at += subBlocks[(size_t) k++].length)
-                engine.process (buffer, at, subBlocks[(size_t) k].length, subBlocks[(size_t) k].snapshot);
+        {
+            auto at = pos;
+
+            for (const auto& sub : subBlocks)
+            {
+                engine.process (buffer, at, sub.length, sub.snapshot);
+                at += sub.length;
+            }
+        }
 
         pos = end;
     }
