@@ -29,14 +29,24 @@ namespace quillet::echo
         return std::isfinite (value) ? value : fallback;
     }
 
-    /** A NaN or infinite input sample counts as silence, so it cannot poison the filters,
-        the ducking follower or the delay memory for good. */
+    /** The largest magnitude an input sample keeps: 2^24, about 144 dB above full scale, so no
+        real signal reaches it and ordinary audio passes bit for bit. Nothing the engine makes of
+        a sample grows it by more than a few hundred times (64 normalised taps sum to at most 8
+        reads, a four-point read overshoots by 1.25 at most, the mirror adds 0.85, the line fed
+        back at 0.85 holds about ten times what entered it; tone, ducking and mix only lower it),
+        so at the bound every sum stays near 2^32, far from the float limit near 2^128. Beyond
+        it, a source's 3e38 would overflow into infinities and NaNs that sound until a reset. */
+    constexpr float inputBound = 16777216.0f;
+
+    /** A NaN or infinite input sample counts as silence, and a finite one beyond the bound is
+        held at it, so no input can poison the filters, the ducking follower or the delay memory
+        for good. The dry path and the ducking key take the same sample: finite, if still huge. */
     inline float sanitise (float sample) noexcept
     {
-        return std::isfinite (sample) ? sample : 0.0f;
+        return std::isfinite (sample) ? juce::jlimit (-inputBound, inputBound, sample) : 0.0f;
     }
 
-    /** A run's inputs made finite, a mono input taken for both sides, and each sample's peak. */
+    /** A run's inputs made finite and bounded, a mono input taken for both sides, and each sample's peak. */
     inline void sanitiseInputs (const float* left, const float* right, float* inL, float* inR, float* peaks, int length) noexcept
     {
         for (int j = 0; j < length; ++j)

@@ -148,12 +148,14 @@ namespace
         return loud;
     }
 
-    /** Samples that are not finite become 0: they count as silence. */
+    /** echo::sanitise eight at a time: samples that are not finite become 0 (they count as
+        silence), finite ones beyond the bound are held at it. */
     QUILLET_WIDE_SPAN inline __m256 sanitiseEight (__m256 v) noexcept
     {
         const auto exponent = _mm256_set1_epi32 (0x7f800000);
         const auto finite = _mm256_cmpgt_epi32 (exponent, _mm256_and_si256 (_mm256_castps_si256 (v), exponent));
-        return _mm256_and_ps (v, _mm256_castsi256_ps (finite));
+        const auto zeroed = _mm256_and_ps (v, _mm256_castsi256_ps (finite));
+        return _mm256_min_ps (_mm256_max_ps (zeroed, _mm256_set1_ps (-echo::inputBound)), _mm256_set1_ps (echo::inputBound));
     }
 
     template <bool crossfading, bool withMirror, bool tapFractional, bool mirrorFractional>

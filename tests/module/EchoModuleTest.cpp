@@ -5,6 +5,7 @@
 #include "TestSignals.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -267,6 +268,87 @@ TEST_F (EchoModule, nonFiniteInputWhileLfosMoveCountsAsSilence)
         }
 
     EXPECT_GT (rms (out, 24000, 24000), 0.01);
+}
+
+TEST_F (EchoModule, hugeFiniteInputsLeaveTheOutputFiniteAndTheEchoRecovers)
+{
+    // The defaults, on the staged road; then a short fed-back pattern with LFOs on the taps,
+    // the tone and the mix, on the block road.
+    struct Setup
+    {
+        const char* name;
+        std::function<void (quillet::host::PluginHost&)> apply;
+        int length, recoveredBy;
+        double firstEcho;   // of the impulse at recoveredBy, one echo time (24000 frames) later; 0: not worked out
+    };
+
+    const Setup setups[] = {
+        { "defaults", [] (quillet::host::PluginHost&) {}, 150000, 120000, 0.772727251 * 0.96026 * toneCoefficient (0.68, 48000.0) * 0.72 },
+        { "4 taps at 1/64, tail 0.5, LFOs moving",
+          [] (quillet::host::PluginHost& h)
+          {
+              ASSERT_TRUE (h.setParameterText ("Echo Time", "1/64"));
+              ASSERT_TRUE (h.setParameter ("Echo Steps", 3.0f / 63.0f));
+              ASSERT_TRUE (h.setParameter ("Echo Tail", 0.5f / 0.85f));
+              const char* destinations[] { "Taps", "Echo Tone", "Echo Mix" };
+
+              for (int k = 0; k < 3; ++k)
+              {
+                  const auto prefix = "LFO " + juce::String (k + 1) + " ";
+                  ASSERT_TRUE (h.setParameterText (prefix + "Destination", destinations[k]));
+                  ASSERT_TRUE (h.setParameter (prefix + "Amount", 0.9f));
+                  ASSERT_TRUE (h.setParameterText (prefix + "Rate", "5"));
+              }
+          },
+          150000, 100000, 0.0 },
+    };
+
+    for (const auto& s : setups)
+    {
+        SCOPED_TRACE (s.name);
+
+        // One sample of 1e30, the next of -3e38 on the left, then 5 ms of 3e38 on both sides;
+        // a clean impulse once their echoes have passed.
+        auto clean = impulse (2, s.length);
+        clean.clear();
+        clean.setSample (0, s.recoveredBy, 1.0f);
+        clean.setSample (1, s.recoveredBy, 1.0f);
+        auto hostile = clean;
+        hostile.setSample (0, 1000, 1.0e30f);
+        hostile.setSample (0, 1001, -3.0e38f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 2000; i < 2240; ++i)
+                hostile.setSample (ch, i, 3.0e38f);
+
+        auto first = quillet::test::loadModule(), second = quillet::test::loadModule();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+
+        for (auto* h : { first.get(), second.get() })
+        {
+            ASSERT_TRUE (h->prepare (48000.0, 512));
+            s.apply (*h);
+        }
+
+        const auto out = first->render (hostile);
+        const auto expected = second->render (clean);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+            {
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << ch << " " << i;
+
+                if (i >= s.recoveredBy)
+                    ASSERT_NEAR (out.getSample (ch, i), expected.getSample (ch, i), 1.0e-6) << ch << " " << i;
+            }
+
+        if (s.firstEcho != 0.0)
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_NEAR (out.getSample (ch, s.recoveredBy + 24000), s.firstEcho, 2.0e-5) << ch;
+
+        EXPECT_GT (rms (out, s.recoveredBy, s.length - s.recoveredBy), 0.001);
+    }
 }
 
 TEST_F (EchoModule, swingDelaysTheOddIndexedTapsByUpToAnEighthEchoTime)

@@ -1,11 +1,15 @@
 // The built quillet-host run as a user runs it, with the real module: a bad argument ends in
-// one line that names it and a non-zero status, before anything is written.
+// one line that names it and a non-zero status, before anything is written; an output that is
+// not finite is counted and fails the run.
 
 #include <gtest/gtest.h>
 
 #include "support/OversizedWav.h"
 #include "support/ToolRun.h"
 #include "WavFiles.h"
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -152,6 +156,56 @@ TEST (HostToolArguments, rendersAnInputFileWholeAtItsOwnRate)
     const auto other = runTool (withModule ({ "--rate", "48000", "--input", in.getFullPathName() }));
     EXPECT_EQ (other.status, 2u);
     EXPECT_TRUE (other.output.contains ("--rate 48000 differs from the 44100 Hz of --input")) << other.output;
+
+    dir.deleteRecursively();
+}
+
+TEST (HostToolArguments, anOutputThatIsNotFiniteIsCountedAndFailsTheRun)
+{
+    const auto dir = juce::File::createTempFile ("host-tool");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto in = dir.getChildFile ("in.wav");
+    const auto out = dir.getChildFile ("out.wav");
+
+    // With the effect off the module hands its input back untouched, samples that are not finite too.
+    juce::AudioBuffer<float> input (2, 4800);
+    input.clear();
+    input.setSample (0, 50, 0.5f);
+    input.setSample (1, 100, std::numeric_limits<float>::infinity());
+    input.setSample (0, 300, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (1, 2000, -std::numeric_limits<float>::infinity());
+    ASSERT_TRUE (quillet::host::writeWav (in, input, 48000.0));
+
+    struct Case { int nanAt; const char* peak; const char* count; };
+    const Case cases[] = { { 300, "nan", "3" }, { -1, "inf", "2" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.peak);
+        auto file = input;
+
+        if (c.nanAt < 0)
+            file.setSample (0, 300, 0.0f);
+
+        ASSERT_TRUE (quillet::host::writeWav (in, file, 48000.0));
+        const auto run = runTool (withModule ({ "--set", "DSPBypass=0", "--input", in.getFullPathName(), "--output",
+                                                out.getFullPathName() }));
+        const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+
+        EXPECT_EQ (run.status, 1u) << run.output;
+        ASSERT_EQ (lines.size(), 2) << run.output;
+        EXPECT_EQ (lines[0], juce::String ("rendered 4800 samples, 2 channels, peak ") + c.peak);
+        EXPECT_EQ (lines[1], juce::String ("quillet-host: the output holds ") + c.count
+                                 + " samples that are not finite (NaN or infinite), the first at frame 100");
+
+        // The render is written all the same, to be looked at.
+        juce::AudioBuffer<float> rendered;
+        double rate = 0.0;
+        ASSERT_TRUE (quillet::host::readWav (out, rendered, rate));
+        ASSERT_EQ (rendered.getNumSamples(), 4800);
+        EXPECT_EQ (rendered.getSample (0, 50), 0.5f);
+        EXPECT_TRUE (std::isinf (rendered.getSample (1, 100)));
+    }
 
     dir.deleteRecursively();
 }

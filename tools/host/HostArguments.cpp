@@ -481,7 +481,9 @@ juce::String HostArguments::usage()
 
     text << "A run renders (--signal or --input), lists (--list) or saves a state (--state-out), or more than one.\n"
             "A render holds at most " << juce::String (maxRenderSamples) << " samples over its channels (11 minutes of stereo at 48 kHz).\n"
-            "Exit status: 0 done, 1 the module or a file failed, 2 a bad argument.\n";
+            "A render whose output holds samples that are not finite (NaN or infinite) says how many and where the first is,\n"
+            "keeps its files and fails.\n"
+            "Exit status: 0 done, 1 the module or a file failed (an output that is not finite included), 2 a bad argument.\n";
     return text;
 }
 } // namespace quillet::host

@@ -6,6 +6,9 @@
 #include "TestSignals.h"
 #include "WavFiles.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     using quillet::host::HostArguments;
@@ -20,6 +23,43 @@ namespace
     }
 
     juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+
+    /** What a render's output holds: its largest magnitude, and the samples that are not finite. */
+    struct OutputSummary
+    {
+        float peak = 0.0f;        // NaN when a sample is NaN, infinite when one is and none is NaN
+        int notFinite = 0;        // samples over every channel
+        int firstFrame = -1;      // the first frame holding one
+    };
+
+    OutputSummary summarise (const juce::AudioBuffer<float>& output)
+    {
+        // juce::AudioBuffer::getMagnitude skips NaN: an output of nothing but NaN would read as peak 0.
+        OutputSummary s;
+        bool sawNaN = false;
+
+        for (int ch = 0; ch < output.getNumChannels(); ++ch)
+            for (int i = 0; i < output.getNumSamples(); ++i)
+            {
+                const auto v = output.getSample (ch, i);
+
+                if (! std::isfinite (v))
+                {
+                    ++s.notFinite;
+                    s.firstFrame = s.firstFrame < 0 ? i : juce::jmin (s.firstFrame, i);
+                }
+
+                if (std::isnan (v))
+                    sawNaN = true;
+                else
+                    s.peak = juce::jmax (s.peak, std::abs (v));
+            }
+
+        if (sawNaN)
+            s.peak = std::numeric_limits<float>::quiet_NaN();
+
+        return s;
+    }
 
     // What only the loaded module can answer: are the parameters there.
     juce::String unknownParameter (quillet::host::PluginHost& host, const HostOptions& options)
@@ -37,6 +77,7 @@ namespace
     {
         quillet::host::PluginHost host;
         juce::String error;
+        int status = 0;
 
         if (! host.load (options.plugin.getFullPathName(), error))
             return fail ("--plugin: " + error);
@@ -97,8 +138,14 @@ namespace
             if (options.output != juce::File() && ! quillet::host::writeWav (options.output, output, options.sampleRate))
                 return fail ("cannot write " + options.output.getFullPathName());
 
+            const auto summary = summarise (output);
             std::cout << "rendered " << output.getNumSamples() << " samples, " << output.getNumChannels() << " channels, peak "
-                      << output.getMagnitude (0, output.getNumSamples()) << std::endl;
+                      << summary.peak << std::endl;
+
+            // The render and its files are kept to be looked at; the run still fails.
+            if (summary.notFinite > 0)
+                status = fail ("the output holds " + juce::String (summary.notFinite) + " samples that are not finite (NaN or infinite), "
+                               "the first at frame " + juce::String (summary.firstFrame));
         }
 
         if (options.stateOut != juce::File())
@@ -111,7 +158,7 @@ namespace
         }
 
         host.release();
-        return 0;
+        return status;
     }
 }
 
