@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/EchoEngine.h"
-#include "engine/EchoWideBlockTap.h"
-#include "engine/EchoWideSpans.h"
+#include "engine/EchoWidth.h"
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -60,27 +61,20 @@ enum class Road { sampleBySample, callPerStretch, wholeBlocks };
 struct Drive
 {
     Road road;
-    const char* name;
-    bool wide = false, widest = false;   // the width of the staged and block roads
+    std::string name;
+    quillet::echo::Width width = quillet::echo::Width::sse2;   // the width of the staged and block roads
 };
 
 /** Every road, at every width this processor has. */
 std::vector<Drive> drives()
 {
-    std::vector<Drive> d { { Road::sampleBySample, "sample by sample" },
-                           { Road::callPerStretch, "a call per stretch, without AVX" },
-                           { Road::wholeBlocks, "whole blocks, without AVX" } };
+    std::vector<Drive> d { { Road::sampleBySample, "sample by sample" } };
 
-    if (quillet::echo::wide::isAvailable())
+    for (auto width : quillet::echo::processorWidths())
     {
-        d.push_back ({ Road::callPerStretch, "a call per stretch, AVX2 and FMA", true, false });
-        d.push_back ({ Road::wholeBlocks, "whole blocks, AVX2 and FMA", true, false });
-    }
-
-    if (quillet::echo::wide::hasWidestKernels())
-    {
-        d.push_back ({ Road::callPerStretch, "a call per stretch, AVX-512", true, true });
-        d.push_back ({ Road::wholeBlocks, "whole blocks, AVX-512", true, true });
+        const std::string name = quillet::echo::widthName (width);
+        d.push_back ({ Road::callPerStretch, "a call per stretch, " + name, width });
+        d.push_back ({ Road::wholeBlocks, "whole blocks, " + name, width });
     }
 
     return d;
@@ -93,8 +87,7 @@ juce::AudioBuffer<float> render (const Case& c, const Drive& d, juce::AudioBuffe
     const juce::ScopedNoDenormals noDenormals;
     EchoEngine engine;
     engine.setStagedRuns (d.road != Road::sampleBySample);
-    engine.setWideKernels (d.wide);
-    engine.setWidestKernels (d.widest);
+    engine.forceWidth (d.width);
     engine.prepare (c.rate, snapshotAt (c, 0));
 
     const auto segment = c.gliding ? 8 : 512;
