@@ -18,11 +18,11 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int length = 60000;
 
-std::vector<float> noise (unsigned seed)
+std::vector<float> noise (unsigned seed, int frames)
 {
     std::mt19937 rng (seed);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v ((size_t) length);
+    std::vector<float> v ((size_t) frames);
 
     for (auto& x : v)
         x = dist (rng);
@@ -41,6 +41,8 @@ struct Scenario
     std::function<void (quillet::EngineParameters&, int)> at;    // the snapshot for the segment starting at a sample
     int resetAt = -1;                                             // a reset (as on a restored state) at this sample
     float ducking = 0.3f;
+    double sampleRate = rate;
+    int frames = length;
 };
 
 quillet::EngineParameters baseSnapshot (const Scenario& s)
@@ -69,7 +71,8 @@ struct Rendered
 /** How the engine is driven: one call per sample on the sample-by-sample road, one call per
     stretch where the snapshot may change (split into calls of at most the block size), or
     the block handed over whole with the snapshot of each of its stretches, on the kernels
-    the processor chooses or on the two-samples-per-register ones that serve without AVX. */
+    the processor chooses, on the four-samples-per-register ones, or on the two-samples-per-
+    register ones that serve without AVX. */
 enum class Road { sampleBySample, callPerStretch, wholeBlock, wholeBlockFourWide, wholeBlockNarrow };
 
 const char* roadName (Road road)
@@ -90,35 +93,36 @@ const char* roadName (Road road)
 Rendered render (const Scenario& s, int blockSize, Road road)
 {
     const auto fast = road != Road::sampleBySample;
-    const auto whole = road == Road::wholeBlock || road == Road::wholeBlockNarrow;
-    const auto inL = noise (31), inR = noise (32);
+    const auto whole = road != Road::sampleBySample && road != Road::callPerStretch;
+    const auto frames = s.frames;
+    const auto inL = noise (31, frames), inR = noise (32, frames);
     EchoEngine engine;
     engine.setStagedRuns (fast);
     engine.setWideKernels (road != Road::wholeBlockNarrow);
     engine.setWidestKernels (road != Road::wholeBlockFourWide);
     auto p = baseSnapshot (s);
-    engine.prepare (rate, p);
+    engine.prepare (s.sampleRate, p);
 
    #if defined (__x86_64__)
     // Where the processor has AVX, the two block roads run different kernels.
     EXPECT_EQ (engine.usesWideKernels(), road != Road::wholeBlockNarrow && __builtin_cpu_supports ("avx"));
    #endif
 
-    juce::AudioBuffer<float> buffer (s.channels, length);
-    buffer.copyFrom (0, 0, inL.data(), length);
+    juce::AudioBuffer<float> buffer (s.channels, frames);
+    buffer.copyFrom (0, 0, inL.data(), frames);
 
     if (s.channels > 1)
-        buffer.copyFrom (1, 0, inR.data(), length);
+        buffer.copyFrom (1, 0, inR.data(), frames);
 
     Rendered r;
     std::vector<EchoEngine::SubBlock> subBlocks;
 
-    for (int pos = 0; pos < length && whole;)
+    for (int pos = 0; pos < frames && whole;)
     {
         if (pos == s.resetAt)
             engine.reset();
 
-        auto end = juce::jmin (length, pos + blockSize);
+        auto end = juce::jmin (frames, pos + blockSize);
 
         if (s.resetAt > pos)
             end = juce::jmin (end, s.resetAt);
@@ -142,12 +146,12 @@ Rendered render (const Scenario& s, int blockSize, Road road)
         pos = end;
     }
 
-    for (int pos = 0; pos < length && ! whole;)
+    for (int pos = 0; pos < frames && ! whole;)
     {
         if (pos == s.resetAt)
             engine.reset();
 
-        auto len = juce::jmin (blockSize, length - pos, s.segment - pos % s.segment);
+        auto len = juce::jmin (blockSize, frames - pos, s.segment - pos % s.segment);
 
         if (s.resetAt > pos)
             len = juce::jmin (len, s.resetAt - pos);
@@ -166,8 +170,8 @@ Rendered render (const Scenario& s, int blockSize, Road road)
     for (int i = 0; i < EchoEngine::maxTaps; ++i)
         r.meters.push_back (engine.getTapMeter (i));
 
-    r.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
-    r.right.assign (buffer.getReadPointer (s.channels - 1), buffer.getReadPointer (s.channels - 1) + length);
+    r.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + frames);
+    r.right.assign (buffer.getReadPointer (s.channels - 1), buffer.getReadPointer (s.channels - 1) + frames);
     return r;
 }
 
@@ -253,6 +257,51 @@ TEST (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
                 echoroads::expectClose (fast.right, reference.right, exact, "right");
                 echoroads::expectClose (fast.meters, reference.meters, exact, "meters");
             }
+        }
+    }
+}
+
+TEST (EchoRoads, wideRoadsReadTheLongestTimesAt192kHzWhereTheSampleBySampleRoadReads)
+{
+    // At 192 kHz a 4 s echo reads about 768000 frames back, where one float step is 1/16 of a
+    // frame: a wide road whose glide rounds the time otherwise than the sample-by-sample road
+    // moves a whole read by that step now and then (about once in a million samples). An LFO at
+    // full amount and 20 Hz keeps the glide of a 4 s time above 2^19 frames; each phase is one
+    // at which a glide taken a piece at once (in closed form) strayed within the first 40000
+    // frames that tap 1 reads.
+    constexpr double highRate = 192000.0;
+
+    const auto lfoFrom = [] (double phase)
+    {
+        return [phase] (quillet::EngineParameters& p, int sample)
+        {
+            p.timeModulationBase = p.time;
+            const auto lfo = std::sin (juce::MathConstants<double>::twoPi * (20.0 * sample / highRate + phase));
+            // The plain value of the normalised time 1 + lfo, as the time's skewed range gives it.
+            p.time = (float) (0.001 + 3.999 * std::pow (juce::jlimit (0.0, 1.0, 1.0 + lfo), 1.0 / 0.38119));
+        };
+    };
+
+    const Scenario scenarios[] = {
+        { "4 s, tail", 2, 4.0f, 0.0f, 0.5f, false, false, 2, 8, lfoFrom (1842.0 / 4096.0), -1, 0.0f, highRate, 806000 },
+        { "4 s, ping-pong, pendulum", 2, 4.0f, 0.0f, 0.6f, true, true, 2, 8, lfoFrom (2075.0 / 4096.0), -1, 0.3f, highRate, 818000 },
+    };
+
+    for (const auto& s : scenarios)
+    {
+        SCOPED_TRACE (s.name);
+        const auto reference = render (s, 1, Road::sampleBySample);
+
+        for (const auto road : { Road::wholeBlock, Road::wholeBlockFourWide, Road::wholeBlockNarrow })
+        {
+            if (road == Road::wholeBlockFourWide && ! quillet::echo::wide::hasWidestKernels())
+                continue;
+
+            SCOPED_TRACE (roadName (road));
+            const auto fast = render (s, 512, road);
+            const auto exact = road == Road::wholeBlockNarrow;
+            echoroads::expectClose (fast.left, reference.left, exact, "left");
+            echoroads::expectClose (fast.right, reference.right, exact, "right");
         }
     }
 }
