@@ -27,6 +27,14 @@ file(GLOB_RECURSE QUILLET_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/gui/*.cpp" "${PROJECT_SOURCE_DIR}/gui/*.h"
     "${PROJECT_SOURCE_DIR}/editor/*.cpp" "${PROJECT_SOURCE_DIR}/editor/*.h")
 target_sources(Quillet PRIVATE ${QUILLET_SOURCES})
+# The engine's wide kernels fuse where they say so (fmadd), never on their own: the read
+# positions and echo times they work out must round as the sample-by-sample road's do, or
+# a read 768000 frames back lands a float step (1/16 frame) away.
+set_source_files_properties(
+    "${PROJECT_SOURCE_DIR}/core/engine/EchoWideBlockControls.cpp"
+    "${PROJECT_SOURCE_DIR}/core/engine/EchoWideBlockKernels.cpp"
+    "${PROJECT_SOURCE_DIR}/core/engine/EchoWidestBlockKernels.cpp"
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 # Core headers are included by subsystem ("engine/EchoEngine.h"), the rest from the top
 # ("gui/look/VornelLookAndFeel.h").
 target_include_directories(Quillet PUBLIC "${PROJECT_SOURCE_DIR}/core" "${PROJECT_SOURCE_DIR}")

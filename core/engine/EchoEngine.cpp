@@ -48,10 +48,6 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
 
     glideCoefficient = 1.0 - std::exp (-1.0 / (sampleRate * (double) 0.12f));
     glideLimit = 4.0 / sampleRate;
-    glidePowers[0] = 1.0;
-
-    for (int k = 1; k < (int) std::size (glidePowers); ++k)
-        glidePowers[k] = glidePowers[k - 1] * (1.0 - glideCoefficient);
 
     const auto controlLength = (int) std::floor (sampleRate * 0.02);
     timeCrossfade.reset (juce::jmax (1, (int) (sampleRate * 0.025)));

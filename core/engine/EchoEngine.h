@@ -359,7 +359,6 @@ private:
     double currentTime = 1.0, targetTime = 1.0, crossfadeTime = 1.0;
     double glideCoefficient = 0.0;
     double glideLimit = 4.0 / 44100.0;   // the most a glide moves the time in a sample: 4 frames
-    double glidePowers[9] {};             // (1 - glideCoefficient)^k: what is left of a distance after k steps
     float lastTimeModulationBase = 0.0f;
     bool timeChangePending = false;
 

@@ -166,32 +166,20 @@ QUILLET_WIDE_CONTROLS void EchoEngine::stepScalarControls (const CallState& call
 
     if (call.modulated && ! timeChangePending && ! timeCrossfade.isSmoothing())
     {
-        // A glide alone, as stepTime takes it, with the time in a register the while.
+        // A glide alone, as stepTime takes it, with the time in a register the while. Each step
+        // rounds as stepTime's does: above 2^19 frames a read position is a float step (1/16
+        // frame) from the next, so a time that differs in its last bit moves every read.
         const auto target = targetTime, rate = sampleRate, limit = glideLimit, coefficient = glideCoefficient;
         auto current = currentTime;
-        const auto distance = target - current;
 
-        // Short of the limit and of settling (with a margin for the rounding of the steps), each
-        // sample leaves the same share of the distance: the piece's times come at once, without
-        // waiting on each other.
-        if (std::abs (distance * coefficient) <= limit && std::abs (distance * glidePowers[count - 1]) * rate > 0.0001 * 1.000001)
+        for (int k = from; k < from + count; ++k)
         {
-            for (int k = 0; k < count; ++k)
-                run.timeFrames[from + k] = juce::jmax (1.0f, (float) (rate * (target - distance * glidePowers[k + 1])));
+            if (std::abs (target - current) * rate <= 0.0001)
+                current = target;
+            else
+                current += juce::jlimit (-limit, limit, (target - current) * coefficient);
 
-            current = target - distance * glidePowers[count];
-        }
-        else
-        {
-            for (int k = from; k < from + count; ++k)
-            {
-                if (std::abs (target - current) * rate <= 0.0001)
-                    current = target;
-                else
-                    current += juce::jlimit (-limit, limit, (target - current) * coefficient);
-
-                run.timeFrames[k] = juce::jmax (1.0f, (float) (rate * current));
-            }
+            run.timeFrames[k] = juce::jmax (1.0f, (float) (rate * current));
         }
 
         currentTime = current;

@@ -21,11 +21,11 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int length = 60000;
 
-std::vector<float> noise (unsigned seed)
+std::vector<float> noise (unsigned seed, int frames)
 {
     std::mt19937 rng (seed);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> v ((size_t) length);
+    std::vector<float> v ((size_t) frames);
 
     for (auto& x : v)
         x = dist (rng);
@@ -46,6 +46,8 @@ struct Scenario
     int resetAt = -1;                                             // a reset (as on a restored state) at this sample
     float ducking = 0.3f;
     bool defaults = false;                                        // the default pattern and controls, not the scenario's levels
+    double sampleRate = rate;
+    int frames = length;
 };
 
 constexpr float defaultLevels[] = { 0.77272725f, 0, 0, 0, 0.56060606f, 0, 0, 0, 0.34848487f, 0, 0, 0, 0.22727275f };
@@ -106,19 +108,20 @@ Rendered render (const Scenario& s, int blockSize, Road road, quillet::echo::Wid
 {
     const auto fast = road != Road::sampleBySample;
     const auto whole = road == Road::subBlockPerStretch || road == Road::lfoGrid;
-    const auto inL = noise (31), inR = noise (32);
+    const auto frames = s.frames;
+    const auto inL = noise (31, frames), inR = noise (32, frames);
     EchoEngine engine;
     engine.setStagedRuns (fast);
     engine.forceWidth (width);
     auto p = baseSnapshot (s);
-    engine.prepare (rate, p);
+    engine.prepare (s.sampleRate, p);
     EXPECT_EQ (engine.getWidth(), width);
 
-    juce::AudioBuffer<float> buffer (s.channels, length);
-    buffer.copyFrom (0, 0, inL.data(), length);
+    juce::AudioBuffer<float> buffer (s.channels, frames);
+    buffer.copyFrom (0, 0, inL.data(), frames);
 
     if (s.channels > 1)
-        buffer.copyFrom (1, 0, inR.data(), length);
+        buffer.copyFrom (1, 0, inR.data(), frames);
 
     Rendered r;
     std::vector<EchoEngine::SubBlock> subBlocks;
@@ -132,12 +135,12 @@ Rendered render (const Scenario& s, int blockSize, Road road, quillet::echo::Wid
         }
     };
 
-    for (int pos = 0; pos < length && whole;)
+    for (int pos = 0; pos < frames && whole;)
     {
         if (pos == s.resetAt)
             engine.reset();
 
-        auto end = juce::jmin (length, pos + blockSize);
+        auto end = juce::jmin (frames, pos + blockSize);
 
         if (s.resetAt > pos)
             end = juce::jmin (end, s.resetAt);
@@ -171,12 +174,12 @@ Rendered render (const Scenario& s, int blockSize, Road road, quillet::echo::Wid
         pos = end;
     }
 
-    for (int pos = 0; pos < length && ! whole;)
+    for (int pos = 0; pos < frames && ! whole;)
     {
         if (pos == s.resetAt)
             engine.reset();
 
-        auto len = juce::jmin (blockSize, length - pos, s.segment - pos % s.segment);
+        auto len = juce::jmin (blockSize, frames - pos, s.segment - pos % s.segment);
 
         if (s.resetAt > pos)
             len = juce::jmin (len, s.resetAt - pos);
@@ -195,8 +198,8 @@ Rendered render (const Scenario& s, int blockSize, Road road, quillet::echo::Wid
     for (int i = 0; i < EchoEngine::maxTaps; ++i)
         r.meters.push_back (engine.getTapMeter (i));
 
-    r.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
-    r.right.assign (buffer.getReadPointer (s.channels - 1), buffer.getReadPointer (s.channels - 1) + length);
+    r.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + frames);
+    r.right.assign (buffer.getReadPointer (s.channels - 1), buffer.getReadPointer (s.channels - 1) + frames);
     return r;
 }
 
@@ -315,3 +318,46 @@ TEST_P (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
 INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoRoads,
                           testing::Combine (testing::ValuesIn (quillet::echo::processorWidths()), testing::Range (size_t { 0 }, std::size (scenarios))),
                           nameOf);
+
+/** The longest free times at 192 kHz under an LFO, at a width: EveryWidth/EchoLongReads.../avx2. */
+class EchoLongReads : public testing::TestWithParam<quillet::echo::Width> {};
+
+TEST_P (EchoLongReads, wideRoadsReadTheLongestTimesAt192kHzWhereTheSampleBySampleRoadReads)
+{
+    // At 192 kHz a 4 s echo reads about 768000 frames back, where one float step is 1/16 of a
+    // frame: a wide road whose glide rounds the time otherwise than the sample-by-sample road
+    // moves a whole read by that step now and then (about once in a million samples). An LFO at
+    // full amount and 20 Hz keeps the glide of a 4 s time above 2^19 frames; each phase is one
+    // at which a glide taken a piece at once (in closed form) strayed within the first 40000
+    // frames that tap 1 reads.
+    constexpr double highRate = 192000.0;
+    const auto width = GetParam();
+
+    const auto lfoFrom = [] (double phase)
+    {
+        return [phase] (quillet::EngineParameters& p, int sample)
+        {
+            p.timeModulationBase = p.time;
+            const auto lfo = std::sin (juce::MathConstants<double>::twoPi * (20.0 * sample / highRate + phase));
+            // The plain value of the normalised time 1 + lfo, as the time's skewed range gives it.
+            p.time = (float) (0.001 + 3.999 * std::pow (juce::jlimit (0.0, 1.0, 1.0 + lfo), 1.0 / 0.38119));
+        };
+    };
+
+    const Scenario longReads[] = {
+        { "tail", "4 s, tail", 2, 4.0f, 0.0f, 0.5f, false, false, 2, 8, lfoFrom (1842.0 / 4096.0), -1, 0.0f, false, highRate, 806000 },
+        { "pendulum", "4 s, ping-pong, pendulum", 2, 4.0f, 0.0f, 0.6f, true, true, 2, 8, lfoFrom (2075.0 / 4096.0), -1, 0.3f, false, highRate, 818000 },
+    };
+
+    for (const auto& s : longReads)
+    {
+        SCOPED_TRACE (s.name);
+        const auto want = render (s, 1, Road::sampleBySample, quillet::echo::Width::sse2);
+        const auto fast = render (s, 512, Road::subBlockPerStretch, width);
+        const auto exact = width <= quillet::echo::Width::avx;
+        echoroads::expectClose (fast.left, want.left, exact, "left");
+        echoroads::expectClose (fast.right, want.right, exact, "right");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoLongReads, testing::ValuesIn (quillet::echo::processorWidths()), echowidths::Name {});
