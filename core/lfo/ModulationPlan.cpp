@@ -68,7 +68,7 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
     // the windows.
     if (tapsScan)
     {
-        for (int i = 0; i < QuilletProcessor::numTaps; ++i)
+        for (int i = 0; i < quillet::numTaps; ++i)
             unmoved.tapLevels[i] = quillet::scan::levelAt (base.tapLevels[i], 0.0f, 0.0f);
 
         scanPositionsCount = unmoved.tapCount;
@@ -141,7 +141,6 @@ void ModulationPlan::apply (quillet::EngineParameters& result, const float* outp
 
 void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const float* sums, const float* values) const noexcept
 {
-    constexpr auto numTaps = QuilletProcessor::numTaps;
     const auto tapCount = result.tapCount;
 
     // The raised-cosine window each LFO on "Taps" sweeps across the pattern: 1 at the LFO's
@@ -155,7 +154,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
     };
 
     Window windows[numLfos];
-    int numWindows = 0, lowest = numTaps, highest = -1;
+    int numWindows = 0, lowest = quillet::numTaps, highest = -1;
     const auto lastPosition = (float) (tapCount - 1);
 
     for (int k = 0; k < numLfos; ++k)
@@ -175,7 +174,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
         else
         {
             w.firstNear = juce::jmax (0, (int) std::floor ((w.centre - scanHalfWidth) * lastPosition) - 1);
-            w.lastNear = juce::jmin (numTaps - 1, (int) std::ceil ((w.centre + scanHalfWidth) * lastPosition) + 1);
+            w.lastNear = juce::jmin (quillet::numTaps - 1, (int) std::ceil ((w.centre + scanHalfWidth) * lastPosition) + 1);
         }
 
         lowest = juce::jmin (lowest, w.firstNear);
@@ -184,7 +183,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
 
     // The taps' places along the pattern: the unmodulated tap count's are worked out once a block.
     const auto* positions = scanPositions;
-    float ownPositions[numTaps];
+    float ownPositions[quillet::numTaps];
 
     if (tapCount != scanPositionsCount)
     {
@@ -195,7 +194,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
     }
 
     // Each window's bumps in turn, so every tap's scan adds them in LFO order.
-    float scans[numTaps];
+    float scans[quillet::numTaps];
     std::fill (scans + lowest, scans + highest + 1, 0.0f);
 
     for (int j = 0; j < numWindows; ++j)

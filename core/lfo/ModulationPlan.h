@@ -48,6 +48,6 @@ private:
     int group[numLfos] {};        // the first LFO with the same destination; -1 for none
     int maxTaps = 1;
     bool tapsScan = false;
-    float scanPositions[64] {};   // under a scan, each tap's place along the pattern of the unmodulated tap count
+    float scanPositions[quillet::numTaps] {};   // under a scan, each tap's place along the pattern of the unmodulated tap count
     int scanPositionsCount = 0;
 };

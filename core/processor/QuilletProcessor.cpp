@@ -176,9 +176,9 @@ void QuilletProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 int QuilletProcessor::getTapCount() const
 {
     if (echoTapCount == nullptr)
-        return numTaps;
+        return quillet::numTaps;
 
-    return juce::jlimit (1, numTaps, juce::roundToInt (echoTapCount->getPlainValue()));
+    return juce::jlimit (1, quillet::numTaps, juce::roundToInt (echoTapCount->getPlainValue()));
 }
 
 int QuilletProcessor::modulateTapCount (int count, int maximum, float modulation)
@@ -212,7 +212,7 @@ quillet::EngineParameters QuilletProcessor::getEngineParameters (int maxTaps) co
     p.pingPong = echoPingPong->isOn();
     p.pendulum = echoPendulum->isOn();
 
-    for (int i = 0; i < numTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
     {
         p.tapLevels[i] = tapLevels[i]->getPlainValue();
         p.panFlips[i] = panFlips[i]->isOn();
