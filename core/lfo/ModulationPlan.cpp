@@ -4,7 +4,7 @@
 
 #include "params/LfoDestinations.h"
 #include "params/NoteValues.h"
-#include "processor/QuilletProcessor.h"
+#include "params/VornelParameterFloat.h"
 
 namespace
 {
@@ -23,6 +23,12 @@ namespace
         return tapCount == 1 ? 0.5f : (float) tap / (float) (tapCount - 1);
     }
 
+}
+
+int ModulationPlan::modulateTapCount (int count, int maximum, float modulation)
+{
+    const auto m = juce::jlimit (-1.0f, 1.0f, modulation);
+    return juce::jlimit (1, juce::jmax (1, maximum), juce::roundToInt ((float) count + (float) (maximum - 1) * m));
 }
 
 void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int maximumTaps, const float* lfoAmounts,
@@ -62,7 +68,7 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
     unmoved.mix = juce::jlimit (0.0f, 1.0f, base.mix + 0.0f);
     unmoved.swing = juce::jlimit (0.0f, 1.0f, base.swing + 0.0f);
     unmoved.ducking = juce::jlimit (0.0f, 1.0f, base.ducking + 0.0f);
-    unmoved.tapCount = QuilletProcessor::modulateTapCount (base.tapCount, maxTaps, 0.0f);
+    unmoved.tapCount = modulateTapCount (base.tapCount, maxTaps, 0.0f);
 
     // Under a scan every tap goes through the scan's level rule, at a scan of 0 outside
     // the windows.
@@ -121,7 +127,7 @@ void ModulationPlan::apply (quillet::EngineParameters& result, const float* outp
                 break;
 
             case Destinations::endPoint:
-                result.tapCount = QuilletProcessor::modulateTapCount (base.tapCount, maxTaps, sums[g]);
+                result.tapCount = modulateTapCount (base.tapCount, maxTaps, sums[g]);
                 break;
 
             default:

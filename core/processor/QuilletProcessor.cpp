@@ -181,12 +181,6 @@ int QuilletProcessor::getTapCount() const
     return juce::jlimit (1, quillet::numTaps, juce::roundToInt (echoTapCount->getPlainValue()));
 }
 
-int QuilletProcessor::modulateTapCount (int count, int maximum, float modulation)
-{
-    const auto m = juce::jlimit (-1.0f, 1.0f, modulation);
-    return juce::jlimit (1, juce::jmax (1, maximum), juce::roundToInt ((float) count + (float) (maximum - 1) * m));
-}
-
 quillet::EngineParameters QuilletProcessor::getEngineParameters (int maxTaps) const
 {
     quillet::EngineParameters p;

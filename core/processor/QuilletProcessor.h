@@ -60,7 +60,6 @@ public:
 
     /** Plain value of "Echo Tap Count", rounded: 1..64. Any thread. */
     int getTapCount() const;
-    static int modulateTapCount (int count, int maximum, float modulation);
 
     /** The unsmoothed snapshot of the current parameter values. Any thread; no allocation. */
     quillet::EngineParameters getEngineParameters (int maxTaps) const;
