@@ -236,15 +236,15 @@ QUILLET_WIDE_BLOCK void EchoEngine::planWideBlockRun() noexcept
 namespace
 {
 
-    /** The weights of four samples of a tap: `direct` times the read plus `crossed` times the
-        sum of its left and right, which is level * (read + g * (side weight * mid - read)). */
+    /** Four samples of a tap weighed: without ping-pong `direct` times the read, with it `crossed`
+        times the sum of its left and right, as level * (read + g * (side weight * mid - read)) gives. */
     template <Sides sides>
     QUILLET_WIDE_BLOCK inline __m256 weigh (__m256 wet, __m256 read, __m256 both, __m256 direct, __m256 crossed) noexcept
     {
-        if constexpr (sides != Sides::crossed)
+        if constexpr (sides == Sides::direct)
             wet = _mm256_fmadd_ps (direct, read, wet);
 
-        if constexpr (sides != Sides::direct)
+        if constexpr (sides == Sides::crossed)
             wet = _mm256_fmadd_ps (crossed, both, wet);
 
         return wet;
@@ -287,7 +287,7 @@ namespace
         const auto& plan = run.plan;
         const auto g = plan.pingPong;
         const auto one = _mm256_set1_ps (1.0f);
-        const auto keep = _mm256_set1_ps (1.0f - g), pull = _mm256_set1_ps (g * 0.5f);
+        const auto pull = _mm256_set1_ps (g * 0.5f);
         const auto rightLanes = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, -1, 0, -1, 0, -1));
         const auto magnitudeBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
         const auto meterMid = g >= 0.5f;
@@ -373,10 +373,8 @@ namespace
                 // Without ping-pong the level is the weight (times 1), and the side does not count.
                 if constexpr (sides == Sides::direct)
                     direct = level0;
-                else if constexpr (sides == Sides::both)
-                    direct = _mm256_mul_ps (level0, keep);
 
-                if constexpr (sides != Sides::direct)
+                if constexpr (sides == Sides::crossed)
                 {
                     const auto side8 = spread (_mm_loadu_ps (sideRows + j));
                     crossed = _mm256_mul_ps (_mm256_mul_ps (level0, pull), _mm256_blendv_ps (_mm256_sub_ps (one, side8), side8, rightLanes));

@@ -2,6 +2,8 @@
 
 #include "engine/EchoWideSpans.h"
 
+#include "engine/EchoTapSides.h"
+
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #include <immintrin.h>
  #define QUILLET_HAS_WIDE_SPANS 1
@@ -92,9 +94,6 @@ namespace
         return _mm256_movemask_ps (_mm256_cmp_ps (magnitude, _mm256_set1_ps (meterFloor), _CMP_GT_OQ)) != 0;
     }
 
-    /** How a tap's sides weigh its read: without ping-pong, fully ping-ponged, or in between. */
-    enum class Sides { direct, crossed, both };
-
     template <bool crossfading, bool withMirror, bool tapFractional, bool mirrorFractional, Sides sides>
     QUILLET_WIDE_SPAN bool runKernel (const SpanTap& tap, const float* spreadAmounts, float* wet, int span, bool findLoud) noexcept
     {
@@ -126,10 +125,10 @@ namespace
             auto* out = wet + 2 * t;
             auto sum = _mm256_loadu_ps (out);
 
-            if constexpr (sides != Sides::crossed)
+            if constexpr (sides == Sides::direct)
                 sum = _mm256_fmadd_ps (weights.direct, read, sum);
 
-            if constexpr (sides != Sides::direct)
+            if constexpr (sides == Sides::crossed)
                 sum = _mm256_fmadd_ps (weights.crossed, _mm256_add_ps (read, _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1))), sum);
 
             _mm256_storeu_ps (out, sum);
@@ -161,13 +160,13 @@ namespace
     template <bool crossfading, bool withMirror, bool tapFractional, bool mirrorFractional>
     QUILLET_WIDE_SPAN bool runWithSides (const SpanTap& tap, const float* spreadAmounts, float* wet, int span, bool findLoud) noexcept
     {
+        // Staged runs take only stretches where ping-pong stands still, so at 0 or 1.
+        jassert (tap.pingPong == 0.0f || tap.pingPong == 1.0f);
+
         if (tap.pingPong == 0.0f)
             return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::direct> (tap, spreadAmounts, wet, span, findLoud);
 
-        if (tap.pingPong == 1.0f)
-            return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::crossed> (tap, spreadAmounts, wet, span, findLoud);
-
-        return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::both> (tap, spreadAmounts, wet, span, findLoud);
+        return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::crossed> (tap, spreadAmounts, wet, span, findLoud);
     }
 }
 

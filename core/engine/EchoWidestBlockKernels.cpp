@@ -152,7 +152,7 @@ namespace
         const auto& plan = run.plan;
         const auto g = plan.pingPong;
         const auto one = _mm512_set1_ps (1.0f);
-        const auto keep = _mm512_set1_ps (1.0f - g), pull = _mm512_set1_ps (g * 0.5f);
+        const auto pull = _mm512_set1_ps (g * 0.5f);
         const auto meterMid = g >= 0.5f;
         const auto offset = _mm256_set1_ps (t.offset), mirrorFactor = _mm256_set1_ps (t.mirrorFactor);
         const auto count = _mm256_set1_ps (t.count);
@@ -238,10 +238,8 @@ namespace
 
                 if constexpr (sides == Sides::direct)
                     direct = level0;
-                else if constexpr (sides == Sides::both)
-                    direct = _mm512_mul_ps (level0, keep);
 
-                if constexpr (sides != Sides::direct)
+                if constexpr (sides == Sides::crossed)
                 {
                     const auto side = spread (_mm256_loadu_ps (sideRows + j));
                     crossed = _mm512_mul_ps (_mm512_mul_ps (level0, pull), _mm512_mask_blend_ps (rightLanes, _mm512_sub_ps (one, side), side));
@@ -252,10 +250,10 @@ namespace
             auto* out = wetSums + 2 * j;
             auto wet = _mm512_loadu_ps (out);
 
-            if constexpr (sides != Sides::crossed)
+            if constexpr (sides == Sides::direct)
                 wet = _mm512_fmadd_ps (direct, read, wet);
 
-            if constexpr (sides != Sides::direct)
+            if constexpr (sides == Sides::crossed)
                 wet = _mm512_fmadd_ps (crossed, both, wet);
 
             _mm512_storeu_ps (out, wet);
