@@ -200,7 +200,7 @@ private:
         once; false, having written nothing, when some read would take a frame of the run itself,
         of another page or not yet readable. */
     bool writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPosition newOnce, ReadPosition newTwice,
-                          const float* spreadAmounts, float tail, float pendulum, const float* inL, const float* inR,
+                          const float* amountsTwice, float tail, float pendulum, const float* inL, const float* inR,
                           const int* written, int length, float* writeFrames) noexcept;
     /** The write position and the line's counts after a staged run. */
     void finishStagedRun (int firstPosition, int length, int frames, int silent) noexcept;

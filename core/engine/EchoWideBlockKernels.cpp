@@ -8,6 +8,7 @@
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
 #include "engine/EchoWideBlockTap.h"
+#include "engine/EchoWideLanes.h"
 
 #if QUILLET_WIDE_KERNELS
 #include <immintrin.h>
@@ -19,12 +20,6 @@ namespace
     using namespace quillet::echo::wide;
     constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
     constexpr auto pageShift = tamsel::DelayHistory<1>::pageShift;
-
-    /** Four samples' values, each twice: one per channel of each sample. */
-    QUILLET_WIDE_BLOCK inline __m256 spread (__m128 v) noexcept
-    {
-        return _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (v), _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3));
-    }
 
     /** Catmull-Rom of four samples at their own fractions, as a four-point filter. */
     QUILLET_WIDE_BLOCK inline __m256 interpolate (const float* page, __m128i at, __m128 fraction) noexcept
@@ -42,7 +37,7 @@ namespace
         const auto y1 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (1, 0, 1, 0));
         const auto y0 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (3, 2, 3, 2));
 
-        const auto f = spread (fraction), f2 = _mm256_mul_ps (f, f);
+        const auto f = eachTwice (fraction), f2 = _mm256_mul_ps (f, f);
         const auto half = _mm256_set1_ps (0.5f), one = _mm256_set1_ps (1.0f);
         const auto oldest = _mm256_mul_ps (_mm256_fmadd_ps (half, f, _mm256_set1_ps (-0.5f)), f2);
         const auto older = _mm256_mul_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_set1_ps (-1.5f), f, _mm256_set1_ps (2.0f)), f, half), f);
@@ -74,7 +69,7 @@ namespace
     }
 
     /** The page a stream's last four reads lay in, which its next four most often lie in too. */
-    struct PageCache
+    struct PageOfFourReads
     {
         const float* base = nullptr;
         int start = 0;
@@ -317,7 +312,7 @@ namespace
         const auto bound = (varying ? largest (t.levels, run.length) : t.firstLevel) * run.loudestNorm;
         const auto open = meter < bound;
         alignas (32) float loudness[2 * EchoEngine::BlockRun::capacity];
-        PageCache tapPage, mirrorPageCache;
+        PageOfFourReads tapPage, mirrorPageCache;
         int j = 0;
 
         for (; j + 4 <= length; j += 4)
@@ -366,7 +361,7 @@ namespace
 
             if constexpr (varying)
             {
-                level8 = spread (_mm_loadu_ps (levels + j));
+                level8 = eachTwice (_mm_loadu_ps (levels + j));
                 sounds = _mm256_cmp_ps (level8, _mm256_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ);
                 const auto level0 = _mm256_and_ps (level8, sounds);
 
@@ -376,7 +371,7 @@ namespace
 
                 if constexpr (sides == Sides::crossed)
                 {
-                    const auto side8 = spread (_mm_loadu_ps (sideRows + j));
+                    const auto side8 = eachTwice (_mm_loadu_ps (sideRows + j));
                     crossed = _mm256_mul_ps (_mm256_mul_ps (level0, pull), _mm256_blendv_ps (_mm256_sub_ps (one, side8), side8, rightLanes));
                 }
             }
@@ -421,7 +416,7 @@ namespace
                     continue;
 
                 const auto norms = _mm_loadu_ps (run.levelNorm + k);
-                const auto candidates = spread (_mm_mul_ps (varying ? _mm_loadu_ps (t.levels + k) : _mm_set1_ps (t.firstLevel), norms));
+                const auto candidates = eachTwice (_mm_mul_ps (varying ? _mm_loadu_ps (t.levels + k) : _mm_set1_ps (t.firstLevel), norms));
                 loudest = _mm256_max_ps (loudest, _mm256_and_ps (loud, candidates));
             }
 

@@ -20,7 +20,7 @@ namespace
     constexpr __mmask16 rightLanes = 0xaaaa;
 
     /** Eight samples' values, each twice: one per channel of each sample. */
-    QUILLET_WIDEST inline __m512 spread (__m256 v) noexcept
+    QUILLET_WIDEST inline __m512 eachTwice (__m256 v) noexcept
     {
         return _mm512_permutexvar_ps (_mm512_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7), _mm512_castps256_ps512 (v));
     }
@@ -54,7 +54,7 @@ namespace
         const auto y1 = _mm512_shuffle_ps (newerEven, newerOdd, _MM_SHUFFLE (1, 0, 1, 0));
         const auto y0 = _mm512_shuffle_ps (newerEven, newerOdd, _MM_SHUFFLE (3, 2, 3, 2));
 
-        const auto f = spread (fraction), f2 = _mm512_mul_ps (f, f);
+        const auto f = eachTwice (fraction), f2 = _mm512_mul_ps (f, f);
         const auto half = _mm512_set1_ps (0.5f), one = _mm512_set1_ps (1.0f);
         const auto oldest = _mm512_mul_ps (_mm512_fmadd_ps (half, f, _mm512_set1_ps (-0.5f)), f2);
         const auto older = _mm512_mul_ps (_mm512_fmadd_ps (_mm512_fmadd_ps (_mm512_set1_ps (-1.5f), f, _mm512_set1_ps (2.0f)), f, half), f);
@@ -69,7 +69,7 @@ namespace
 
     /** The page that all eight reads at ring positions `at` lie inside (with their newer and two
         older frames), trying the page of the last reads first; null when they do not. */
-    struct PageCache
+    struct PageOfEightReads
     {
         const float* base = nullptr;
         int start = 0;
@@ -184,7 +184,7 @@ namespace
 
         const auto open = meter < most * run.loudestNorm;
         __mmask16 loudness[EchoEngine::BlockRun::capacity / 8];
-        PageCache tapPage, mirrorPage;
+        PageOfEightReads tapPage, mirrorPage;
         int j = 0;
 
         for (; j + 8 <= length; j += 8)
@@ -232,7 +232,7 @@ namespace
 
             if constexpr (varying)
             {
-                const auto level = spread (_mm256_loadu_ps (levels + j));
+                const auto level = eachTwice (_mm256_loadu_ps (levels + j));
                 sounds = _mm512_cmp_ps_mask (level, _mm512_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ);
                 const auto level0 = _mm512_maskz_mov_ps (sounds, level);
 
@@ -241,7 +241,7 @@ namespace
 
                 if constexpr (sides == Sides::crossed)
                 {
-                    const auto side = spread (_mm256_loadu_ps (sideRows + j));
+                    const auto side = eachTwice (_mm256_loadu_ps (sideRows + j));
                     crossed = _mm512_mul_ps (_mm512_mul_ps (level0, pull), _mm512_mask_blend_ps (rightLanes, _mm512_sub_ps (one, side), side));
                 }
             }
@@ -287,7 +287,7 @@ namespace
                     continue;
 
                 const auto norms = _mm256_loadu_ps (run.levelNorm + k);
-                const auto candidates = spread (_mm256_mul_ps (varying ? _mm256_loadu_ps (t.levels + k) : _mm256_set1_ps (t.firstLevel), norms));
+                const auto candidates = eachTwice (_mm256_mul_ps (varying ? _mm256_loadu_ps (t.levels + k) : _mm256_set1_ps (t.firstLevel), norms));
                 loudest = _mm512_max_ps (loudest, _mm512_maskz_mov_ps (loudness[k >> 3], candidates));
             }
 
