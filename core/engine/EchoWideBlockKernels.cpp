@@ -312,7 +312,7 @@ namespace
         const auto bound = (varying ? largest (t.levels, run.length) : t.firstLevel) * run.loudestNorm;
         const auto open = meter < bound;
         alignas (32) float loudness[2 * EchoEngine::BlockRun::capacity];
-        PageOfFourReads tapPage, mirrorPageCache;
+        PageOfFourReads lastTapPage, lastMirrorPage;
         int j = 0;
 
         for (; j + 4 <= length; j += 4)
@@ -328,7 +328,7 @@ namespace
             {
                 // The page of the last four reads most often holds the next four too; four
                 // reads that straddle a page edge take the sample-by-sample road.
-                if (page == nullptr && (page = tapPage.find (t.delay, at)) == nullptr)
+                if (page == nullptr && (page = lastTapPage.find (t.delay, at)) == nullptr)
                 {
                     leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
                     _mm256_store_ps (loudness + 2 * j, _mm256_setzero_ps());
@@ -346,7 +346,7 @@ namespace
 
                 if constexpr (paged)
                 {
-                    if (mirrorPage == nullptr && (mirrorPage = mirrorPageCache.find (t.delay, at)) == nullptr)
+                    if (mirrorPage == nullptr && (mirrorPage = lastMirrorPage.find (t.delay, at)) == nullptr)
                     {
                         leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
                         _mm256_store_ps (loudness + 2 * j, _mm256_setzero_ps());

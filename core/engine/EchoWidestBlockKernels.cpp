@@ -184,7 +184,7 @@ namespace
 
         const auto open = meter < most * run.loudestNorm;
         __mmask16 loudness[EchoEngine::BlockRun::capacity / 8];
-        PageOfEightReads tapPage, mirrorPage;
+        PageOfEightReads lastTapPage, lastMirrorPage;
         int j = 0;
 
         for (; j + 8 <= length; j += 8)
@@ -198,7 +198,7 @@ namespace
 
             if constexpr (paged)
             {
-                if (page == nullptr && (page = tapPage.find (t.delay, at)) == nullptr)
+                if (page == nullptr && (page = lastTapPage.find (t.delay, at)) == nullptr)
                 {
                     leftOut[j >> 6] |= uint64_t { 255 } << (j & 63);
                     loudness[j >> 3] = 0;
@@ -213,11 +213,11 @@ namespace
                 const auto distance = _mm256_add_ps (_mm256_mul_ps (mirrorFactor, frames),
                                                      _mm256_mul_ps (_mm256_mul_ps (frames, count), _mm256_set1_ps (0.25f)));
                 locate (distance, _mm256_add_epi32 (mirrorPosition, positions), at, fraction);
-                const auto* reflectedPage = mirrorPageStart;
+                const auto* mirrorPage = mirrorPageStart;
 
                 if constexpr (paged)
                 {
-                    if (reflectedPage == nullptr && (reflectedPage = mirrorPage.find (t.delay, at)) == nullptr)
+                    if (mirrorPage == nullptr && (mirrorPage = lastMirrorPage.find (t.delay, at)) == nullptr)
                     {
                         leftOut[j >> 6] |= uint64_t { 255 } << (j & 63);
                         loudness[j >> 3] = 0;
@@ -225,7 +225,7 @@ namespace
                     }
                 }
 
-                read = _mm512_fmadd_ps (reflected, interpolate (reflectedPage, at, fraction), read);
+                read = _mm512_fmadd_ps (reflected, interpolate (mirrorPage, at, fraction), read);
             }
 
             __mmask16 sounds = 0xffff;
