@@ -303,7 +303,7 @@ namespace
     #define QUILLET_WIDE __attribute__ ((target ("avx")))
 
     /** Four samples' values, each twice: one per channel of each sample. */
-    QUILLET_WIDE inline __m256 spread (__m128 v) noexcept
+    QUILLET_WIDE inline __m256 eachTwice (__m128 v) noexcept
     {
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_unpacklo_ps (v, v)), _mm_unpackhi_ps (v, v), 1);
     }
@@ -332,7 +332,7 @@ namespace
         const auto y1 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (1, 0, 1, 0));
         const auto y0 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (3, 2, 3, 2));
 
-        const auto f = spread (reads.fraction);
+        const auto f = eachTwice (reads.fraction);
         const auto f2 = _mm256_mul_ps (f, f), f3 = _mm256_mul_ps (f2, f);
         const auto two = _mm256_set1_ps (2.0f), three = _mm256_set1_ps (3.0f), four = _mm256_set1_ps (4.0f), five = _mm256_set1_ps (5.0f);
 
@@ -378,7 +378,7 @@ QUILLET_WIDE void EchoEngine::runBlockTapWide (int tap, float& meter) noexcept
 
         if constexpr (crossfading)
         {
-            const auto x = spread (s.crossfade), blending = spread (s.crossMask);
+            const auto x = eachTwice (s.crossfade), blending = eachTwice (s.crossMask);
             const auto newRead = quadRead (delay, s.newTap);
             read = selectWide (blending, _mm256_add_ps (read, _mm256_mul_ps (_mm256_sub_ps (newRead, read), x)), read);
         }
@@ -389,22 +389,22 @@ QUILLET_WIDE void EchoEngine::runBlockTapWide (int tap, float& meter) noexcept
 
             if constexpr (crossfading)
             {
-                const auto x = spread (s.crossfade), blending = spread (s.crossMask);
+                const auto x = eachTwice (s.crossfade), blending = eachTwice (s.crossMask);
                 const auto newMirror = quadRead (delay, s.newMirror);
                 mirror = selectWide (blending, _mm256_add_ps (mirror, _mm256_mul_ps (_mm256_sub_ps (newMirror, mirror), x)), mirror);
             }
 
-            const auto withMirror = _mm256_add_ps (read, _mm256_mul_ps (_mm256_mul_ps (mirror, spread (s.tail)), spread (s.pendulum)));
-            read = selectWide (spread (s.mirrorMask), withMirror, read);
+            const auto withMirror = _mm256_add_ps (read, _mm256_mul_ps (_mm256_mul_ps (mirror, eachTwice (s.tail)), eachTwice (s.pendulum)));
+            read = selectWide (eachTwice (s.mirrorMask), withMirror, read);
         }
 
         const auto swapped = _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1));
         const auto mid = _mm256_mul_ps (_mm256_add_ps (read, swapped), half);
-        const auto g = spread (_mm_load_ps (run.pingPong + j));
-        const auto side = spread (varying ? _mm_load_ps (run.sides[tap] + j) : _mm_set1_ps (run.firstSides[tap]));
+        const auto g = eachTwice (_mm_load_ps (run.pingPong + j));
+        const auto side = eachTwice (varying ? _mm_load_ps (run.sides[tap] + j) : _mm_set1_ps (run.firstSides[tap]));
         const auto sideWeights = selectWide (rightLanes, side, _mm256_sub_ps (one, side));
-        const auto level = spread (s.level);
-        const auto sounds = spread (s.soundMask);
+        const auto level = eachTwice (s.level);
+        const auto sounds = eachTwice (s.soundMask);
 
         const auto pulled = _mm256_mul_ps (g, _mm256_sub_ps (_mm256_mul_ps (sideWeights, mid), read));
         const auto weighted = _mm256_and_ps (sounds, _mm256_mul_ps (level, _mm256_add_ps (read, pulled)));
@@ -422,7 +422,7 @@ QUILLET_WIDE void EchoEngine::runBlockTapWide (int tap, float& meter) noexcept
                              : meterMid == 0 ? sideMagnitude
                                              : selectWide (_mm256_cmp_ps (g, half, _CMP_GE_OQ), midMagnitude, sideMagnitude);
         const auto loud = _mm256_and_ps (_mm256_cmp_ps (magnitude, floor, _CMP_GT_OQ), sounds);
-        loudest = _mm256_max_ps (loudest, _mm256_and_ps (loud, _mm256_mul_ps (level, spread (_mm_load_ps (run.levelNorm + j)))));
+        loudest = _mm256_max_ps (loudest, _mm256_and_ps (loud, _mm256_mul_ps (level, eachTwice (_mm_load_ps (run.levelNorm + j)))));
     }
 
     blockRunTapSamples (tap, j, run.length - j, meter);

@@ -265,7 +265,7 @@ void EchoEngine::keepRecentControls (int from, int count) noexcept
     // Only the varying taps' rows are read; the others of their group of four may take theirs too.
     auto& run = *blockRun;
 
-    for (int g = 0; g < maxTaps / 4; ++g)
+    for (int g = 0; g < quillet::numTaps / 4; ++g)
     {
         const auto bits = (run.varying >> (4 * g)) & 15;
 

@@ -31,13 +31,13 @@ struct EchoEngine::BlockRun
     int boundCount[capacity];
     alignas (16) float inL[capacity], inR[capacity], peaks[capacity], wet[2 * capacity];
 
-    alignas (16) float levels[maxTaps][capacity], sides[maxTaps][capacity];
-    float firstLevels[maxTaps], firstSides[maxTaps];
+    alignas (16) float levels[quillet::numTaps][capacity], sides[quillet::numTaps][capacity];
+    float firstLevels[quillet::numTaps], firstSides[quillet::numTaps];
     // Every tap's level and side on the last few samples, a sample to a row: turned into
     // the rows of the varying taps four samples at a time.
-    alignas (16) float recentLevels[4][maxTaps], recentSides[4][maxTaps];
+    alignas (16) float recentLevels[4][quillet::numTaps], recentSides[4][quillet::numTaps];
     // The same for eight samples, on the road with AVX2.
-    alignas (32) float windowLevels[8][maxTaps], windowSides[8][maxTaps];
+    alignas (32) float windowLevels[8][quillet::numTaps], windowSides[8][quillet::numTaps];
 
     /** What every tap of the run shares on the four-frames-per-register road (AVX2 and FMA). */
     struct WidePlan

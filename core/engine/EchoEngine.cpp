@@ -15,7 +15,7 @@ double EchoEngine::getReach (const quillet::EngineParameters& snapshot, double r
     if (! snapshot.effectOn)
         return 0.0;
 
-    const auto n = (float) juce::jlimit (1, maxTaps, snapshot.tapCount);
+    const auto n = (float) juce::jlimit (1, quillet::numTaps, snapshot.tapCount);
     const auto factor = (n * 2.0f - 0.5f) * 0.25f + 1.0f;
     const auto t = juce::jlimit (0.001f, 32.0f, echo::finiteOr (snapshot.time, 1.0f));
     return (double) factor * (double) t * rate;
@@ -27,7 +27,7 @@ double EchoEngine::getTailLengthSeconds (const quillet::EngineParameters& snapsh
         return 0.0;
 
     const auto t = (double) juce::jlimit (0.001f, 32.0f, echo::finiteOr (snapshot.time, 1.0f));
-    const auto n = juce::jlimit (1, maxTaps, snapshot.tapCount);
+    const auto n = juce::jlimit (1, quillet::numTaps, snapshot.tapCount);
     const auto s = (double) juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.swing, 0.0f));
     const auto tail = echo::finiteOr (snapshot.tail, 0.0f);
 
@@ -220,7 +220,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     const auto swing = juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.swing, 0.0f));
     const auto ducking = juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.ducking, 0.0f));
     const auto tail = juce::jlimit (0.0f, 0.85f, echo::finiteOr (snapshot.tail, 0.0f));
-    const auto n = juce::jlimit (1, maxTaps, snapshot.tapCount);
+    const auto n = juce::jlimit (1, quillet::numTaps, snapshot.tapCount);
     const auto timeModulationBase = echo::finiteOr (snapshot.timeModulationBase, 0.0f);
     call.n = n;
     call.modulated = timeModulationBase > 0.0f;
@@ -233,7 +233,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     // 64 clamps and targets are left out (a target set again to itself changes nothing).
     const auto levelsChanged = jump || n != appliedTapCount
                                || std::memcmp (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels)) != 0;
-    float levelTargets[maxTaps];
+    float levelTargets[quillet::numTaps];
 
     if (levelsChanged)
     {
@@ -241,7 +241,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
         if (wide)
             aimLevelsWide (snapshot, n);
         else
-            for (int i = 0; i < maxTaps; ++i)
+            for (int i = 0; i < quillet::numTaps; ++i)
                 levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
 
         std::memcpy (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels));
@@ -270,7 +270,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
 
         int sounding = 0;
 
-        for (int i = 0; i < maxTaps; ++i)
+        for (int i = 0; i < quillet::numTaps; ++i)
         {
             tapLevelRamps.setCurrentAndTargetValue (i, levelTargets[i]);
             const auto odd = (sounding & 1) != 0;
@@ -293,7 +293,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
 
         if (levelsChanged && ! wide)
         {
-            for (int i = 0; i < maxTaps; ++i)
+            for (int i = 0; i < quillet::numTaps; ++i)
             {
                 tapLevelRamps.setTargetValue (i, levelTargets[i]);
 
@@ -309,7 +309,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     std::copy (std::begin (snapshot.panFlips), std::end (snapshot.panFlips), std::begin (panFlipCopy));
 
     // Taps above the count keep being processed while they fade out.
-    int processed = maxTaps;
+    int processed = quillet::numTaps;
 
     if (wide)
     {

@@ -6,6 +6,7 @@
 #include "engine/EchoRampBank.h"
 #include "engine/EchoWidth.h"
 #include "engine/EngineParameters.h"
+#include "engine/NumTaps.h"
 
 namespace quillet::echo::wide { struct FinishRun; }
 
@@ -26,8 +27,6 @@ namespace quillet::echo::wide { struct FinishRun; }
 class EchoEngine
 {
 public:
-    static constexpr int maxTaps = 64;
-
     /** A read position: whole frames and a fraction, counted back from the write position. */
     struct ReadPosition
     {
@@ -112,7 +111,7 @@ private:
     /** Read positions of every tap and its pendulum mirror for one echo time, swing and tap count. */
     struct TapLayout
     {
-        ReadPosition taps[maxTaps], mirrors[maxTaps];
+        ReadPosition taps[quillet::numTaps], mirrors[quillet::numTaps];
         float key[3] { -1.0f, 0.0f, 0.0f };
         uint64_t tapsValid = 0, mirrorsValid = 0;   // positions computed for the key so far
     };
@@ -201,7 +200,7 @@ private:
         once; false, having written nothing, when some read would take a frame of the run itself,
         of another page or not yet readable. */
     bool writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPosition newOnce, ReadPosition newTwice,
-                          const float* spreadAmounts, float tail, float pendulum, const float* inL, const float* inR,
+                          const float* amountsTwice, float tail, float pendulum, const float* inL, const float* inR,
                           const int* written, int length, float* writeFrames) noexcept;
     /** The write position and the line's counts after a staged run. */
     void finishStagedRun (int firstPosition, int length, int frames, int silent) noexcept;
@@ -336,8 +335,8 @@ private:
     float toneState[2] {};
     float toneCoefficient = 1.0f, lastTone = -1.0f;
 
-    float tapMeters[maxTaps] {};
-    alignas (32) float levelCache[maxTaps] {};
+    float tapMeters[quillet::numTaps] {};
+    alignas (32) float levelCache[quillet::numTaps] {};
     float levelNorm = 1.0f;
     int normTapCount = -1;
     uint64_t activeTaps = 0;
@@ -345,10 +344,10 @@ private:
     uint64_t nonZeroLevels = 0;  // processed taps whose cached level is not 0
     bool normDeferred = false;   // a block run's controls: levelNorm is worked out after them
     uint64_t movingLevels = 0, movingPans = 0;   // level and pan ramps counting down
-    bool panFlipCopy[maxTaps] {};
+    bool panFlipCopy[quillet::numTaps] {};
     bool panRampsMoving = false;
     // The level inputs the level ramps were last aimed at: unchanged inputs set nothing.
-    float appliedLevels[maxTaps] {};
+    float appliedLevels[quillet::numTaps] {};
     int appliedTapCount = -1;
 
     // The caches: positions for the echo time being read, and for the one being faded to.

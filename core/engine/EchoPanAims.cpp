@@ -15,7 +15,7 @@ void EchoEngine::aimPanSides (const quillet::EngineParameters& snapshot, uint64_
 
     uint64_t flips = 0;
 
-    for (int i = 0; i < maxTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
         flips |= (uint64_t) snapshot.panFlips[i] << i;
 
     // Only the ramps whose side changes get a new target; one aimed again at its target is left as it is.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/NumTaps.h"
+
 #include <cstdint>
 
 #if defined (__SSE2__)
@@ -12,14 +14,12 @@
 class EchoRampBank
 {
 public:
-    static constexpr int size = 64;
-
     /** The ramp length in steps; every ramp stops where it is headed. */
     void reset (int numSteps) noexcept
     {
         steps = numSteps;
 
-        for (int i = 0; i < size; ++i)
+        for (int i = 0; i < quillet::numTaps; ++i)
             setCurrentAndTargetValue (i, target[i]);
     }
 
@@ -57,7 +57,7 @@ public:
         uint64_t still = 0;
 
        #if defined (__SSE2__)
-        for (int g = 0; g < size / 4; ++g)
+        for (int g = 0; g < quillet::numTaps / 4; ++g)
         {
             const auto bits = (int) ((ramps >> (4 * g)) & 15);
 
@@ -118,7 +118,7 @@ public:
     {
         uint64_t bits = 0;
 
-        for (int i = 0; i < size; ++i)
+        for (int i = 0; i < quillet::numTaps; ++i)
             bits |= (uint64_t) (target[i] >= threshold) << i;
 
         return bits;
@@ -139,9 +139,9 @@ public:
    #endif
 
 private:
-    alignas (32) float value[size] {};
-    alignas (32) float target[size] {};
-    alignas (32) float step[size] {};
-    alignas (32) int countdown[size] {};
+    alignas (32) float value[quillet::numTaps] {};
+    alignas (32) float target[quillet::numTaps] {};
+    alignas (32) float step[quillet::numTaps] {};
+    alignas (32) int countdown[quillet::numTaps] {};
     int steps = 0;
 };

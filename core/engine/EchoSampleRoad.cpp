@@ -147,7 +147,7 @@ bool EchoEngine::refreshLevels (uint64_t taps, uint64_t& sounding, uint64_t& non
     const auto* values = tapLevelRamps.getCurrentValues();
     bool changed = false;
 
-    for (int g = 0; g < maxTaps / 4; ++g)
+    for (int g = 0; g < quillet::numTaps / 4; ++g)
     {
         const auto bits = (int) ((taps >> (4 * g)) & 15);
 
@@ -199,7 +199,7 @@ bool EchoEngine::onlyCrossfadeMoves (const CallState& call) const noexcept
 void EchoEngine::updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept
 {
     // Without flips the sounding taps alternate left, right, left...; silent taps do not count.
-    for (int i = 0; i < maxTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
     {
         const auto odd = (echo::countBitsBelow (bits, i) & 1) != 0;
         panSideRamps.setTargetValue (i, snapshot.panFlips[i] != odd ? 1.0f : 0.0f);

@@ -180,7 +180,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
 
     alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
-    alignas (16) float amounts[echo::maxStagedRun], spreadAmounts[2 * echo::maxStagedRun];
+    alignas (16) float amounts[echo::maxStagedRun], amountsTwice[2 * echo::maxStagedRun];
     int written[echo::maxStagedRun];
 
     // The crossfade's value of every sample (and twice over, for the left and right of a frame).
@@ -192,7 +192,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         for (int j = 0; j < length; ++j)
         {
             amounts[j] = crossfade.getNextValue();
-            spreadAmounts[2 * j] = spreadAmounts[2 * j + 1] = amounts[j];
+            amountsTwice[2 * j] = amountsTwice[2 * j + 1] = amounts[j];
         }
 
         timeCrossfade = crossfade;
@@ -234,7 +234,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
     std::fill (wet, wet + 2 * length, 0.0f);
 
-    if (T > 0.0f && wideSpans && stereo && writeFedBackRun (once, twice, newOnce, newTwice, crossfading ? spreadAmounts : nullptr,
+    if (T > 0.0f && wideSpans && stereo && writeFedBackRun (once, twice, newOnce, newTwice, crossfading ? amountsTwice : nullptr,
                                                            T, p, inL, inR, written, length, writeFrames))
     {
     }
@@ -352,7 +352,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
             if (wide)
             {
                 const auto findLoud = ! loud && tapMeters[i] < tap.level * levelNorm;
-                loud = echo::wide::runSpan (tap, spreadAmounts + 2 * j, spanWet, span, crossfading, mirror && (crossfading || used[2]),
+                loud = echo::wide::runSpan (tap, amountsTwice + 2 * j, spanWet, span, crossfading, mirror && (crossfading || used[2]),
                                             findLoud) || loud;
                 j += span;
                 continue;
@@ -430,7 +430,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 }
 
 bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPosition newOnce,
-                                  ReadPosition newTwice, const float* spreadAmounts, float tail, float pendulum,
+                                  ReadPosition newTwice, const float* amountsTwice, float tail, float pendulum,
                                   const float* inL, const float* inR, const int* written, int length, float* writeFrames) noexcept
 {
     // The feedback of the whole run at once, when every frame its reads take was written
@@ -439,8 +439,8 @@ bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPos
     const auto readable = *std::min_element (written, written + length);
     const ReadPosition* reads[4] { &once, &newOnce, &twice, &newTwice };
     const float* starts[4] {};
-    const bool used[4] { pendulum < 1.0f, pendulum < 1.0f && spreadAmounts != nullptr, pendulum > 0.0f,
-                         pendulum > 0.0f && spreadAmounts != nullptr };
+    const bool used[4] { pendulum < 1.0f, pendulum < 1.0f && amountsTwice != nullptr, pendulum > 0.0f,
+                         pendulum > 0.0f && amountsTwice != nullptr };
 
     for (int r = 0; r < 4; ++r)
     {
@@ -465,10 +465,10 @@ bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPos
     std::fill (fed, fed + 2 * length, 0.0f);
 
     if (used[0])
-        echo::wide::addStream (starts[0], once.fraction, starts[1], newOnce.fraction, spreadAmounts, (1.0f - pendulum) * tail, fed, length);
+        echo::wide::addStream (starts[0], once.fraction, starts[1], newOnce.fraction, amountsTwice, (1.0f - pendulum) * tail, fed, length);
 
     if (used[2])
-        echo::wide::addStream (starts[2], twice.fraction, starts[3], newTwice.fraction, spreadAmounts, tail * tail * pendulum, fed, length);
+        echo::wide::addStream (starts[2], twice.fraction, starts[3], newTwice.fraction, amountsTwice, tail * tail * pendulum, fed, length);
 
     for (int j = 0; j < length; ++j)
     {

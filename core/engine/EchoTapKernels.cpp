@@ -50,7 +50,7 @@ void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, f
         const auto halfSwing = _mm_setr_ps (0.0f, swing * 0.5f, 0.0f, swing * 0.5f);
         uint64_t groups = 0;
 
-        for (int g = 0; g < maxTaps / 4; ++g)
+        for (int g = 0; g < quillet::numTaps / 4; ++g)
         {
             const auto bits = uint64_t { 0xf } << (4 * g);
             const auto index = _mm_setr_ps ((float) (4 * g), (float) (4 * g + 1), (float) (4 * g + 2), (float) (4 * g + 3));
@@ -155,9 +155,9 @@ void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) n
     // Three passes so the middle one runs four taps at a time: gather each sounding tap's
     // reads, weigh and place them, then add them up in tap order (the order keeps every
     // result the same as one tap after another).
-    alignas (16) float readL[maxTaps], readR[maxTaps], levels[maxTaps], sides[maxTaps];
-    alignas (16) float wetLeft[maxTaps], wetRight[maxTaps], magnitudes[maxTaps];
-    int taps[maxTaps];
+    alignas (16) float readL[quillet::numTaps], readR[quillet::numTaps], levels[quillet::numTaps], sides[quillet::numTaps];
+    alignas (16) float wetLeft[quillet::numTaps], wetRight[quillet::numTaps], magnitudes[quillet::numTaps];
+    int taps[quillet::numTaps];
     int count = 0;
 
     // Every tap is a stream through the delay memory moving one frame per sample; with many

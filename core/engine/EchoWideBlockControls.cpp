@@ -72,7 +72,7 @@ namespace
     uint64_t lanesOf (int group) noexcept { return (uint64_t) 255 << (8 * group); }
 
     /** Eight samples of eight taps, a sample to a row, into eight rows of a tap each. */
-    QUILLET_WIDE_CONTROLS void transposeWindow (const float (*bySample)[EchoEngine::maxTaps], int firstTap, float (*byTap)[EchoEngine::BlockRun::capacity],
+    QUILLET_WIDE_CONTROLS void transposeWindow (const float (*bySample)[quillet::numTaps], int firstTap, float (*byTap)[EchoEngine::BlockRun::capacity],
                                            int from) noexcept
     {
         __m256 r[8];
@@ -247,7 +247,7 @@ QUILLET_WIDE_CONTROLS void EchoEngine::stepLevelsAndSides (const quillet::Engine
     const auto slot = from - window;
     auto* levelRows = run.windowLevels[slot];
     auto* sideRows = run.windowSides[slot];
-    constexpr auto stride = maxTaps;
+    constexpr auto stride = quillet::numTaps;
 
     // The levels: only while some ramp moves (or on a call's first sample) are the caches refreshed.
     int stepped = 0;

@@ -8,6 +8,7 @@
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
 #include "engine/EchoWideBlockTap.h"
+#include "engine/EchoWideLanes.h"
 
 #if QUILLET_WIDE_KERNELS
 #include <immintrin.h>
@@ -19,12 +20,6 @@ namespace
     using namespace quillet::echo::wide;
     constexpr auto pageMask = tamsel::DelayHistory<1>::pageMask;
     constexpr auto pageShift = tamsel::DelayHistory<1>::pageShift;
-
-    /** Four samples' values, each twice: one per channel of each sample. */
-    QUILLET_WIDE_BLOCK inline __m256 spread (__m128 v) noexcept
-    {
-        return _mm256_permutevar8x32_ps (_mm256_castps128_ps256 (v), _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3));
-    }
 
     /** Catmull-Rom of four samples at their own fractions, as a four-point filter. */
     QUILLET_WIDE_BLOCK inline __m256 interpolate (const float* page, __m128i at, __m128 fraction) noexcept
@@ -42,7 +37,7 @@ namespace
         const auto y1 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (1, 0, 1, 0));
         const auto y0 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (3, 2, 3, 2));
 
-        const auto f = spread (fraction), f2 = _mm256_mul_ps (f, f);
+        const auto f = eachTwice (fraction), f2 = _mm256_mul_ps (f, f);
         const auto half = _mm256_set1_ps (0.5f), one = _mm256_set1_ps (1.0f);
         const auto oldest = _mm256_mul_ps (_mm256_fmadd_ps (half, f, _mm256_set1_ps (-0.5f)), f2);
         const auto older = _mm256_mul_ps (_mm256_fmadd_ps (_mm256_fmadd_ps (_mm256_set1_ps (-1.5f), f, _mm256_set1_ps (2.0f)), f, half), f);
@@ -74,7 +69,7 @@ namespace
     }
 
     /** The page a stream's last four reads lay in, which its next four most often lie in too. */
-    struct PageCache
+    struct PageOfFourReads
     {
         const float* base = nullptr;
         int start = 0;
@@ -236,15 +231,15 @@ QUILLET_WIDE_BLOCK void EchoEngine::planWideBlockRun() noexcept
 namespace
 {
 
-    /** The weights of four samples of a tap: `direct` times the read plus `crossed` times the
-        sum of its left and right, which is level * (read + g * (side weight * mid - read)). */
+    /** Four samples of a tap weighed: without ping-pong `direct` times the read, with it `crossed`
+        times the sum of its left and right, as level * (read + g * (side weight * mid - read)) gives. */
     template <Sides sides>
     QUILLET_WIDE_BLOCK inline __m256 weigh (__m256 wet, __m256 read, __m256 both, __m256 direct, __m256 crossed) noexcept
     {
-        if constexpr (sides != Sides::crossed)
+        if constexpr (sides == Sides::direct)
             wet = _mm256_fmadd_ps (direct, read, wet);
 
-        if constexpr (sides != Sides::direct)
+        if constexpr (sides == Sides::crossed)
             wet = _mm256_fmadd_ps (crossed, both, wet);
 
         return wet;
@@ -287,7 +282,7 @@ namespace
         const auto& plan = run.plan;
         const auto g = plan.pingPong;
         const auto one = _mm256_set1_ps (1.0f);
-        const auto keep = _mm256_set1_ps (1.0f - g), pull = _mm256_set1_ps (g * 0.5f);
+        const auto pull = _mm256_set1_ps (g * 0.5f);
         const auto rightLanes = _mm256_castsi256_ps (_mm256_setr_epi32 (0, -1, 0, -1, 0, -1, 0, -1));
         const auto magnitudeBits = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
         const auto meterMid = g >= 0.5f;
@@ -317,7 +312,7 @@ namespace
         const auto bound = (varying ? largest (t.levels, run.length) : t.firstLevel) * run.loudestNorm;
         const auto open = meter < bound;
         alignas (32) float loudness[2 * EchoEngine::BlockRun::capacity];
-        PageCache tapPage, mirrorPageCache;
+        PageOfFourReads lastTapPage, lastMirrorPage;
         int j = 0;
 
         for (; j + 4 <= length; j += 4)
@@ -333,7 +328,7 @@ namespace
             {
                 // The page of the last four reads most often holds the next four too; four
                 // reads that straddle a page edge take the sample-by-sample road.
-                if (page == nullptr && (page = tapPage.find (t.delay, at)) == nullptr)
+                if (page == nullptr && (page = lastTapPage.find (t.delay, at)) == nullptr)
                 {
                     leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
                     _mm256_store_ps (loudness + 2 * j, _mm256_setzero_ps());
@@ -351,7 +346,7 @@ namespace
 
                 if constexpr (paged)
                 {
-                    if (mirrorPage == nullptr && (mirrorPage = mirrorPageCache.find (t.delay, at)) == nullptr)
+                    if (mirrorPage == nullptr && (mirrorPage = lastMirrorPage.find (t.delay, at)) == nullptr)
                     {
                         leftOut[j >> 6] |= uint64_t { 15 } << (j & 63);
                         _mm256_store_ps (loudness + 2 * j, _mm256_setzero_ps());
@@ -366,19 +361,17 @@ namespace
 
             if constexpr (varying)
             {
-                level8 = spread (_mm_loadu_ps (levels + j));
+                level8 = eachTwice (_mm_loadu_ps (levels + j));
                 sounds = _mm256_cmp_ps (level8, _mm256_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ);
                 const auto level0 = _mm256_and_ps (level8, sounds);
 
                 // Without ping-pong the level is the weight (times 1), and the side does not count.
                 if constexpr (sides == Sides::direct)
                     direct = level0;
-                else if constexpr (sides == Sides::both)
-                    direct = _mm256_mul_ps (level0, keep);
 
-                if constexpr (sides != Sides::direct)
+                if constexpr (sides == Sides::crossed)
                 {
-                    const auto side8 = spread (_mm_loadu_ps (sideRows + j));
+                    const auto side8 = eachTwice (_mm_loadu_ps (sideRows + j));
                     crossed = _mm256_mul_ps (_mm256_mul_ps (level0, pull), _mm256_blendv_ps (_mm256_sub_ps (one, side8), side8, rightLanes));
                 }
             }
@@ -423,7 +416,7 @@ namespace
                     continue;
 
                 const auto norms = _mm_loadu_ps (run.levelNorm + k);
-                const auto candidates = spread (_mm_mul_ps (varying ? _mm_loadu_ps (t.levels + k) : _mm_set1_ps (t.firstLevel), norms));
+                const auto candidates = eachTwice (_mm_mul_ps (varying ? _mm_loadu_ps (t.levels + k) : _mm_set1_ps (t.firstLevel), norms));
                 loudest = _mm256_max_ps (loudest, _mm256_and_ps (loud, candidates));
             }
 

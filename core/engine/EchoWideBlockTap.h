@@ -4,6 +4,7 @@
 // of EchoWidestBlockKernels.cpp) know of one tap over a run.
 
 #include "engine/EchoBlockRun.h"
+#include "engine/EchoTapSides.h"
 
 namespace quillet::echo::wide
 {
@@ -15,9 +16,6 @@ namespace quillet::echo::wide
         int position = 0;              // the run's first write position, counted from that page
         bool readable = false;         // false: every read of the run is silence
     };
-
-    /** How a tap's sides weigh its read: without ping-pong, fully ping-ponged, or in between. */
-    enum class Sides { direct, crossed, both };
 
     struct TapRun
     {
@@ -46,15 +44,14 @@ namespace quillet::echo::wide
         template <bool mirrored, bool varying>
         static int siding (const TapRun& t, float& meter, uint64_t* leftOut) noexcept
         {
+            // The fast plan holds only while ping-pong stands still, so at 0 or 1.
             const auto g = t.run.plan.pingPong;
+            jassert (g == 0.0f || g == 1.0f);
 
             if (g == 0.0f)
                 return paging<Sides::direct, mirrored, varying> (t, meter, leftOut);
 
-            if (g == 1.0f)
-                return paging<Sides::crossed, mirrored, varying> (t, meter, leftOut);
-
-            return paging<Sides::both, mirrored, varying> (t, meter, leftOut);
+            return paging<Sides::crossed, mirrored, varying> (t, meter, leftOut);
         }
 
         static int run (const TapRun& t, float& meter, uint64_t* leftOut, bool mirrored, bool varying) noexcept

@@ -1,6 +1,7 @@
 #include "engine/EchoWideFinish.h"
 
 #include "engine/EchoFormulas.h"
+#include "engine/EchoWideLanes.h"
 
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #include <immintrin.h>
@@ -16,13 +17,9 @@ namespace
     }
 
     /** Four samples' values, each twice (left and right of a sample), from an array or a constant. */
-    QUILLET_WIDE_FINISH inline __m256 spreadFour (const float* values, float constant, int j) noexcept
+    QUILLET_WIDE_FINISH inline __m256 fourEachTwice (const float* values, float constant, int j) noexcept
     {
-        if (values == nullptr)
-            return _mm256_set1_ps (constant);
-
-        const auto four = _mm256_castps128_ps256 (_mm_loadu_ps (values + j));
-        return _mm256_permutevar8x32_ps (four, _mm256_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3));
+        return values != nullptr ? eachTwice (_mm_loadu_ps (values + j)) : _mm256_set1_ps (constant);
     }
 
     /** Lanes moved `samples` samples later (two lanes each); the first lanes take `fill`. */
@@ -87,8 +84,8 @@ QUILLET_WIDE_FINISH void finishRun (FinishRun& r) noexcept
 
     for (; j + 4 <= r.length; j += 4)
     {
-        const auto c = spreadFour (r.toneCoefficients, r.toneCoefficient, j);
-        const auto norm = spreadFour (r.levelNorms, r.levelNorm, j);
+        const auto c = fourEachTwice (r.toneCoefficients, r.toneCoefficient, j);
+        const auto norm = fourEachTwice (r.levelNorms, r.levelNorm, j);
         auto a = _mm256_sub_ps (one, c);
         auto v = _mm256_mul_ps (_mm256_mul_ps (_mm256_loadu_ps (r.wet + 2 * j), norm), c);
 
@@ -102,11 +99,11 @@ QUILLET_WIDE_FINISH void finishRun (FinishRun& r) noexcept
         // The mix, with the dry signal at full level while the wet path is off.
         const auto l = _mm_loadu_ps (r.inL + j), rr = _mm_loadu_ps (r.inR + j);
         const auto in = _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_unpacklo_ps (l, rr)), _mm_unpackhi_ps (l, rr), 1);
-        const auto m = _mm256_min_ps (_mm256_max_ps (spreadFour (r.mixes, r.mix, j), zero), one);
+        const auto m = _mm256_min_ps (_mm256_max_ps (fourEachTwice (r.mixes, r.mix, j), zero), one);
         const auto dry = _mm256_min_ps (_mm256_mul_ps (_mm256_set1_ps (2.0f), _mm256_sub_ps (one, m)), one);
         auto wetGain = _mm256_min_ps (_mm256_mul_ps (_mm256_set1_ps (2.0f), m), one);
 
-        const auto d = spreadFour (r.duckings, r.ducking, j);
+        const auto d = fourEachTwice (r.duckings, r.ducking, j);
 
         if (r.duckings != nullptr || r.ducking != 0.0f)
         {
@@ -116,7 +113,7 @@ QUILLET_WIDE_FINISH void finishRun (FinishRun& r) noexcept
             wetGain = _mm256_mul_ps (wetGain, _mm256_blendv_ps (gain, one, _mm256_cmp_ps (d, zero, _CMP_EQ_OQ)));
         }
 
-        const auto onOff = spreadFour (r.onOffs, r.onOff, j), hold = spreadFour (r.holds, r.hold, j);
+        const auto onOff = fourEachTwice (r.onOffs, r.onOff, j), hold = fourEachTwice (r.holds, r.hold, j);
         const auto held = _mm256_mul_ps (hold, heldPair);
         const auto added = _mm256_fmadd_ps (_mm256_mul_ps (onOff, wetGain), state, held);
         const auto out = _mm256_add_ps (_mm256_fmadd_ps (onOff, _mm256_mul_ps (_mm256_sub_ps (dry, one), in), in),

@@ -2,6 +2,8 @@
 
 #include "engine/EchoWideSpans.h"
 
+#include "engine/EchoTapSides.h"
+
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #include <immintrin.h>
  #define QUILLET_HAS_WIDE_SPANS 1
@@ -92,11 +94,8 @@ namespace
         return _mm256_movemask_ps (_mm256_cmp_ps (magnitude, _mm256_set1_ps (meterFloor), _CMP_GT_OQ)) != 0;
     }
 
-    /** How a tap's sides weigh its read: without ping-pong, fully ping-ponged, or in between. */
-    enum class Sides { direct, crossed, both };
-
     template <bool crossfading, bool withMirror, bool tapFractional, bool mirrorFractional, Sides sides>
-    QUILLET_WIDE_SPAN bool runKernel (const SpanTap& tap, const float* spreadAmounts, float* wet, int span, bool findLoud) noexcept
+    QUILLET_WIDE_SPAN bool runKernel (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool findLoud) noexcept
     {
         // The mirror's reads carry its tail and pendulum factor in their weights.
         const auto reflected = tap.tail * tap.pendulum;
@@ -120,16 +119,16 @@ namespace
                 if constexpr (withMirror)
                     next = newMirrorRead.addTo<mirrorFractional> (next, t);
 
-                read = _mm256_fmadd_ps (_mm256_loadu_ps (spreadAmounts + 2 * t), _mm256_sub_ps (next, read), read);
+                read = _mm256_fmadd_ps (_mm256_loadu_ps (amountsTwice + 2 * t), _mm256_sub_ps (next, read), read);
             }
 
             auto* out = wet + 2 * t;
             auto sum = _mm256_loadu_ps (out);
 
-            if constexpr (sides != Sides::crossed)
+            if constexpr (sides == Sides::direct)
                 sum = _mm256_fmadd_ps (weights.direct, read, sum);
 
-            if constexpr (sides != Sides::direct)
+            if constexpr (sides == Sides::crossed)
                 sum = _mm256_fmadd_ps (weights.crossed, _mm256_add_ps (read, _mm256_permute_ps (read, _MM_SHUFFLE (2, 3, 0, 1))), sum);
 
             _mm256_storeu_ps (out, sum);
@@ -143,7 +142,7 @@ namespace
 
         // The last few frames as the sample-by-sample road reads them.
         for (; t < span; ++t)
-            loud = spanSample<crossfading, withMirror, true> (tap, t, crossfading ? spreadAmounts[2 * t] : 0.0f, wet) || loud;
+            loud = spanSample<crossfading, withMirror, true> (tap, t, crossfading ? amountsTwice[2 * t] : 0.0f, wet) || loud;
 
         return loud;
     }
@@ -159,20 +158,20 @@ namespace
     }
 
     template <bool crossfading, bool withMirror, bool tapFractional, bool mirrorFractional>
-    QUILLET_WIDE_SPAN bool runWithSides (const SpanTap& tap, const float* spreadAmounts, float* wet, int span, bool findLoud) noexcept
+    QUILLET_WIDE_SPAN bool runWithSides (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool findLoud) noexcept
     {
+        // Staged runs take only stretches where ping-pong stands still, so at 0 or 1.
+        jassert (tap.pingPong == 0.0f || tap.pingPong == 1.0f);
+
         if (tap.pingPong == 0.0f)
-            return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::direct> (tap, spreadAmounts, wet, span, findLoud);
+            return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::direct> (tap, amountsTwice, wet, span, findLoud);
 
-        if (tap.pingPong == 1.0f)
-            return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::crossed> (tap, spreadAmounts, wet, span, findLoud);
-
-        return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::both> (tap, spreadAmounts, wet, span, findLoud);
+        return runKernel<crossfading, withMirror, tapFractional, mirrorFractional, Sides::crossed> (tap, amountsTwice, wet, span, findLoud);
     }
 }
 
 QUILLET_WIDE_SPAN void addStream (const float* p1, float fraction, const float* newP1, float newFraction,
-                                   const float* spreadAmounts, float scale, float* out, int frames) noexcept
+                                   const float* amountsTwice, float scale, float* out, int frames) noexcept
 {
     const Stream read (p1, fraction, scale), newRead (newP1 != nullptr ? newP1 : p1, newFraction, scale);
     int t = 0;
@@ -182,7 +181,7 @@ QUILLET_WIDE_SPAN void addStream (const float* p1, float fraction, const float* 
         auto v = read.addTo<true> (_mm256_setzero_ps(), t);
 
         if (newP1 != nullptr)
-            v = _mm256_fmadd_ps (_mm256_loadu_ps (spreadAmounts + 2 * t), _mm256_sub_ps (newRead.addTo<true> (_mm256_setzero_ps(), t), v), v);
+            v = _mm256_fmadd_ps (_mm256_loadu_ps (amountsTwice + 2 * t), _mm256_sub_ps (newRead.addTo<true> (_mm256_setzero_ps(), t), v), v);
 
         _mm256_storeu_ps (out + 2 * t, _mm256_add_ps (_mm256_loadu_ps (out + 2 * t), v));
     }
@@ -196,8 +195,8 @@ QUILLET_WIDE_SPAN void addStream (const float* p1, float fraction, const float* 
         {
             float newLeft, newRight;
             catmullRomStereo (newP1 + 2 * t, newFraction, newLeft, newRight);
-            left = blend (left, newLeft, spreadAmounts[2 * t]);
-            right = blend (right, newRight, spreadAmounts[2 * t]);
+            left = blend (left, newLeft, amountsTwice[2 * t]);
+            right = blend (right, newRight, amountsTwice[2 * t]);
         }
 
         out[2 * t] += left * scale;
@@ -236,7 +235,7 @@ QUILLET_WIDE_SPAN bool readInputs (const float* left, const float* right, float*
     return anySilent;
 }
 
-bool runSpan (const SpanTap& tap, const float* spreadAmounts, float* wet, int span, bool crossfading, bool withMirror,
+bool runSpan (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool crossfading, bool withMirror,
               bool findLoud) noexcept
 {
     const auto tapFractional = tap.fractions[0] != 0.0f, mirrorFractional = tap.fractions[2] != 0.0f;
@@ -248,23 +247,23 @@ bool runSpan (const SpanTap& tap, const float* spreadAmounts, float* wet, int sp
                                    || (withMirror && (mirrorFractional || tap.fractions[3] != 0.0f));
 
         if (withMirror)
-            return anyFractional ? runWithSides<true, true, true, true> (tap, spreadAmounts, wet, span, findLoud)
-                                 : runWithSides<true, true, false, false> (tap, spreadAmounts, wet, span, findLoud);
+            return anyFractional ? runWithSides<true, true, true, true> (tap, amountsTwice, wet, span, findLoud)
+                                 : runWithSides<true, true, false, false> (tap, amountsTwice, wet, span, findLoud);
 
-        return anyFractional ? runWithSides<true, false, true, false> (tap, spreadAmounts, wet, span, findLoud)
-                             : runWithSides<true, false, false, false> (tap, spreadAmounts, wet, span, findLoud);
+        return anyFractional ? runWithSides<true, false, true, false> (tap, amountsTwice, wet, span, findLoud)
+                             : runWithSides<true, false, false, false> (tap, amountsTwice, wet, span, findLoud);
     }
 
     if (! withMirror)
-        return tapFractional ? runWithSides<false, false, true, false> (tap, spreadAmounts, wet, span, findLoud)
-                             : runWithSides<false, false, false, false> (tap, spreadAmounts, wet, span, findLoud);
+        return tapFractional ? runWithSides<false, false, true, false> (tap, amountsTwice, wet, span, findLoud)
+                             : runWithSides<false, false, false, false> (tap, amountsTwice, wet, span, findLoud);
 
     if (tapFractional)
-        return mirrorFractional ? runWithSides<false, true, true, true> (tap, spreadAmounts, wet, span, findLoud)
-                                : runWithSides<false, true, true, false> (tap, spreadAmounts, wet, span, findLoud);
+        return mirrorFractional ? runWithSides<false, true, true, true> (tap, amountsTwice, wet, span, findLoud)
+                                : runWithSides<false, true, true, false> (tap, amountsTwice, wet, span, findLoud);
 
-    return mirrorFractional ? runWithSides<false, true, false, true> (tap, spreadAmounts, wet, span, findLoud)
-                            : runWithSides<false, true, false, false> (tap, spreadAmounts, wet, span, findLoud);
+    return mirrorFractional ? runWithSides<false, true, false, true> (tap, amountsTwice, wet, span, findLoud)
+                            : runWithSides<false, true, false, false> (tap, amountsTwice, wet, span, findLoud);
 }
 
 #else

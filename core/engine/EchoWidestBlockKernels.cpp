@@ -20,7 +20,7 @@ namespace
     constexpr __mmask16 rightLanes = 0xaaaa;
 
     /** Eight samples' values, each twice: one per channel of each sample. */
-    QUILLET_WIDEST inline __m512 spread (__m256 v) noexcept
+    QUILLET_WIDEST inline __m512 eachTwice (__m256 v) noexcept
     {
         return _mm512_permutexvar_ps (_mm512_setr_epi32 (0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7), _mm512_castps256_ps512 (v));
     }
@@ -54,7 +54,7 @@ namespace
         const auto y1 = _mm512_shuffle_ps (newerEven, newerOdd, _MM_SHUFFLE (1, 0, 1, 0));
         const auto y0 = _mm512_shuffle_ps (newerEven, newerOdd, _MM_SHUFFLE (3, 2, 3, 2));
 
-        const auto f = spread (fraction), f2 = _mm512_mul_ps (f, f);
+        const auto f = eachTwice (fraction), f2 = _mm512_mul_ps (f, f);
         const auto half = _mm512_set1_ps (0.5f), one = _mm512_set1_ps (1.0f);
         const auto oldest = _mm512_mul_ps (_mm512_fmadd_ps (half, f, _mm512_set1_ps (-0.5f)), f2);
         const auto older = _mm512_mul_ps (_mm512_fmadd_ps (_mm512_fmadd_ps (_mm512_set1_ps (-1.5f), f, _mm512_set1_ps (2.0f)), f, half), f);
@@ -69,7 +69,7 @@ namespace
 
     /** The page that all eight reads at ring positions `at` lie inside (with their newer and two
         older frames), trying the page of the last reads first; null when they do not. */
-    struct PageCache
+    struct PageOfEightReads
     {
         const float* base = nullptr;
         int start = 0;
@@ -152,7 +152,7 @@ namespace
         const auto& plan = run.plan;
         const auto g = plan.pingPong;
         const auto one = _mm512_set1_ps (1.0f);
-        const auto keep = _mm512_set1_ps (1.0f - g), pull = _mm512_set1_ps (g * 0.5f);
+        const auto pull = _mm512_set1_ps (g * 0.5f);
         const auto meterMid = g >= 0.5f;
         const auto offset = _mm256_set1_ps (t.offset), mirrorFactor = _mm256_set1_ps (t.mirrorFactor);
         const auto count = _mm256_set1_ps (t.count);
@@ -184,7 +184,7 @@ namespace
 
         const auto open = meter < most * run.loudestNorm;
         __mmask16 loudness[EchoEngine::BlockRun::capacity / 8];
-        PageCache tapPage, mirrorPage;
+        PageOfEightReads lastTapPage, lastMirrorPage;
         int j = 0;
 
         for (; j + 8 <= length; j += 8)
@@ -198,7 +198,7 @@ namespace
 
             if constexpr (paged)
             {
-                if (page == nullptr && (page = tapPage.find (t.delay, at)) == nullptr)
+                if (page == nullptr && (page = lastTapPage.find (t.delay, at)) == nullptr)
                 {
                     leftOut[j >> 6] |= uint64_t { 255 } << (j & 63);
                     loudness[j >> 3] = 0;
@@ -213,11 +213,11 @@ namespace
                 const auto distance = _mm256_add_ps (_mm256_mul_ps (mirrorFactor, frames),
                                                      _mm256_mul_ps (_mm256_mul_ps (frames, count), _mm256_set1_ps (0.25f)));
                 locate (distance, _mm256_add_epi32 (mirrorPosition, positions), at, fraction);
-                const auto* reflectedPage = mirrorPageStart;
+                const auto* mirrorPage = mirrorPageStart;
 
                 if constexpr (paged)
                 {
-                    if (reflectedPage == nullptr && (reflectedPage = mirrorPage.find (t.delay, at)) == nullptr)
+                    if (mirrorPage == nullptr && (mirrorPage = lastMirrorPage.find (t.delay, at)) == nullptr)
                     {
                         leftOut[j >> 6] |= uint64_t { 255 } << (j & 63);
                         loudness[j >> 3] = 0;
@@ -225,25 +225,23 @@ namespace
                     }
                 }
 
-                read = _mm512_fmadd_ps (reflected, interpolate (reflectedPage, at, fraction), read);
+                read = _mm512_fmadd_ps (reflected, interpolate (mirrorPage, at, fraction), read);
             }
 
             __mmask16 sounds = 0xffff;
 
             if constexpr (varying)
             {
-                const auto level = spread (_mm256_loadu_ps (levels + j));
+                const auto level = eachTwice (_mm256_loadu_ps (levels + j));
                 sounds = _mm512_cmp_ps_mask (level, _mm512_set1_ps (quillet::echo::silentLevel), _CMP_GT_OQ);
                 const auto level0 = _mm512_maskz_mov_ps (sounds, level);
 
                 if constexpr (sides == Sides::direct)
                     direct = level0;
-                else if constexpr (sides == Sides::both)
-                    direct = _mm512_mul_ps (level0, keep);
 
-                if constexpr (sides != Sides::direct)
+                if constexpr (sides == Sides::crossed)
                 {
-                    const auto side = spread (_mm256_loadu_ps (sideRows + j));
+                    const auto side = eachTwice (_mm256_loadu_ps (sideRows + j));
                     crossed = _mm512_mul_ps (_mm512_mul_ps (level0, pull), _mm512_mask_blend_ps (rightLanes, _mm512_sub_ps (one, side), side));
                 }
             }
@@ -252,10 +250,10 @@ namespace
             auto* out = wetSums + 2 * j;
             auto wet = _mm512_loadu_ps (out);
 
-            if constexpr (sides != Sides::crossed)
+            if constexpr (sides == Sides::direct)
                 wet = _mm512_fmadd_ps (direct, read, wet);
 
-            if constexpr (sides != Sides::direct)
+            if constexpr (sides == Sides::crossed)
                 wet = _mm512_fmadd_ps (crossed, both, wet);
 
             _mm512_storeu_ps (out, wet);
@@ -289,7 +287,7 @@ namespace
                     continue;
 
                 const auto norms = _mm256_loadu_ps (run.levelNorm + k);
-                const auto candidates = spread (_mm256_mul_ps (varying ? _mm256_loadu_ps (t.levels + k) : _mm256_set1_ps (t.firstLevel), norms));
+                const auto candidates = eachTwice (_mm256_mul_ps (varying ? _mm256_loadu_ps (t.levels + k) : _mm256_set1_ps (t.firstLevel), norms));
                 loudest = _mm512_max_ps (loudest, _mm512_maskz_mov_ps (loudness[k >> 3], candidates));
             }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/NumTaps.h"
+
 namespace quillet
 {
 /** Plain per-block snapshot of the echo controls, in real units and unsmoothed.
@@ -9,8 +11,8 @@ namespace quillet
 */
 struct EngineParameters
 {
-    float tapLevels[64] {};
-    bool panFlips[64] {};
+    float tapLevels[numTaps] {};
+    bool panFlips[numTaps] {};
     float time = 1.0f;                  // echo time in seconds
     float timeModulationBase = 0.0f;    // unmodulated time while an LFO moves the time, else 0
     float tone = 0.68f;
@@ -18,7 +20,7 @@ struct EngineParameters
     float tail = 0.0f;                  // feedback, 0..0.85
     float swing = 0.0f;
     float ducking = 0.0f;
-    int tapCount = 64;
+    int tapCount = numTaps;
     bool pingPong = false;
     bool pendulum = false;
     bool effectOn = true;

@@ -4,7 +4,7 @@
 
 #include "params/LfoDestinations.h"
 #include "params/NoteValues.h"
-#include "processor/QuilletProcessor.h"
+#include "params/VornelParameterFloat.h"
 
 namespace
 {
@@ -23,6 +23,12 @@ namespace
         return tapCount == 1 ? 0.5f : (float) tap / (float) (tapCount - 1);
     }
 
+}
+
+int ModulationPlan::modulateTapCount (int count, int maximum, float modulation)
+{
+    const auto m = juce::jlimit (-1.0f, 1.0f, modulation);
+    return juce::jlimit (1, juce::jmax (1, maximum), juce::roundToInt ((float) count + (float) (maximum - 1) * m));
 }
 
 void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int maximumTaps, const float* lfoAmounts,
@@ -62,13 +68,13 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
     unmoved.mix = juce::jlimit (0.0f, 1.0f, base.mix + 0.0f);
     unmoved.swing = juce::jlimit (0.0f, 1.0f, base.swing + 0.0f);
     unmoved.ducking = juce::jlimit (0.0f, 1.0f, base.ducking + 0.0f);
-    unmoved.tapCount = QuilletProcessor::modulateTapCount (base.tapCount, maxTaps, 0.0f);
+    unmoved.tapCount = modulateTapCount (base.tapCount, maxTaps, 0.0f);
 
     // Under a scan every tap goes through the scan's level rule, at a scan of 0 outside
     // the windows.
     if (tapsScan)
     {
-        for (int i = 0; i < QuilletProcessor::numTaps; ++i)
+        for (int i = 0; i < quillet::numTaps; ++i)
             unmoved.tapLevels[i] = quillet::scan::levelAt (base.tapLevels[i], 0.0f, 0.0f);
 
         scanPositionsCount = unmoved.tapCount;
@@ -121,7 +127,7 @@ void ModulationPlan::apply (quillet::EngineParameters& result, const float* outp
                 break;
 
             case Destinations::endPoint:
-                result.tapCount = QuilletProcessor::modulateTapCount (base.tapCount, maxTaps, sums[g]);
+                result.tapCount = modulateTapCount (base.tapCount, maxTaps, sums[g]);
                 break;
 
             default:
@@ -141,7 +147,6 @@ void ModulationPlan::apply (quillet::EngineParameters& result, const float* outp
 
 void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const float* sums, const float* values) const noexcept
 {
-    constexpr auto numTaps = QuilletProcessor::numTaps;
     const auto tapCount = result.tapCount;
 
     // The raised-cosine window each LFO on "Taps" sweeps across the pattern: 1 at the LFO's
@@ -155,7 +160,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
     };
 
     Window windows[numLfos];
-    int numWindows = 0, lowest = numTaps, highest = -1;
+    int numWindows = 0, lowest = quillet::numTaps, highest = -1;
     const auto lastPosition = (float) (tapCount - 1);
 
     for (int k = 0; k < numLfos; ++k)
@@ -175,7 +180,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
         else
         {
             w.firstNear = juce::jmax (0, (int) std::floor ((w.centre - scanHalfWidth) * lastPosition) - 1);
-            w.lastNear = juce::jmin (numTaps - 1, (int) std::ceil ((w.centre + scanHalfWidth) * lastPosition) + 1);
+            w.lastNear = juce::jmin (quillet::numTaps - 1, (int) std::ceil ((w.centre + scanHalfWidth) * lastPosition) + 1);
         }
 
         lowest = juce::jmin (lowest, w.firstNear);
@@ -184,7 +189,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
 
     // The taps' places along the pattern: the unmodulated tap count's are worked out once a block.
     const auto* positions = scanPositions;
-    float ownPositions[numTaps];
+    float ownPositions[quillet::numTaps];
 
     if (tapCount != scanPositionsCount)
     {
@@ -195,7 +200,7 @@ void ModulationPlan::applyTapsScan (quillet::EngineParameters& result, const flo
     }
 
     // Each window's bumps in turn, so every tap's scan adds them in LFO order.
-    float scans[numTaps];
+    float scans[quillet::numTaps];
     std::fill (scans + lowest, scans + highest + 1, 0.0f);
 
     for (int j = 0; j < numWindows; ++j)

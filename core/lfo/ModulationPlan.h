@@ -38,6 +38,9 @@ public:
     /** The snapshot moved by the LFOs' amount-scaled outputs and their values (-1..1). */
     void apply (quillet::EngineParameters& result, const float* outputs, const float* values) const noexcept;
 
+    /** A tap count moved by an End Point offset (-1..1) of the range up to `maximum`: 1..maximum. */
+    static int modulateTapCount (int count, int maximum, float modulation);
+
 private:
     void applyTapsScan (quillet::EngineParameters& result, const float* sums, const float* values) const noexcept;
 
@@ -48,6 +51,6 @@ private:
     int group[numLfos] {};        // the first LFO with the same destination; -1 for none
     int maxTaps = 1;
     bool tapsScan = false;
-    float scanPositions[64] {};   // under a scan, each tap's place along the pattern of the unmodulated tap count
+    float scanPositions[quillet::numTaps] {};   // under a scan, each tap's place along the pattern of the unmodulated tap count
     int scanPositionsCount = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "lfo/ScanCosines.h"
 
+#include "engine/NumTaps.h"
+
 #include <juce_core/juce_core.h>
 
 #if defined (__SSE2__)
@@ -46,8 +48,8 @@ void addBumps (const float* positions, int first, int last, float centre, float 
 
     // Every tap's argument, then all the cosines at once; taps outside the window add +0, which
     // leaves a scan (a sum from +0, so never -0) as it is.
-    float arguments[64], cosines[64];
-    bool inside[64];
+    float arguments[quillet::numTaps], cosines[quillet::numTaps];
+    bool inside[quillet::numTaps];
     const auto* p = positions + first;
     auto* s = scans + first;
     int j = 0;
@@ -55,7 +57,7 @@ void addBumps (const float* positions, int first, int last, float centre, float 
    #if defined (__SSE2__)
     const auto magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
     const auto c = _mm_set1_ps (centre), half = _mm_set1_ps (halfWidth), piFour = _mm_set1_ps (pi);
-    alignas (16) float masks[64];
+    alignas (16) float masks[quillet::numTaps];
 
     for (; j + 4 <= count; j += 4)
     {

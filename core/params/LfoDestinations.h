@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/NumTaps.h"
+
 #include <juce_core/juce_core.h>
 
 namespace quillet
@@ -15,7 +17,7 @@ struct LfoDestinations
     {
         juce::StringArray list { "Echo Time", "Echo Tone", "Echo Mix", "Echo Tail", "Echo Swing", "Echo Ducking", "Taps" };
 
-        for (int t = 1; t <= 64; ++t)
+        for (int t = 1; t <= numTaps; ++t)
             list.add ("Echo Tap " + juce::String (t));
 
         list.add ("End Point");

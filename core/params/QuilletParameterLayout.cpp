@@ -39,7 +39,7 @@ void QuilletProcessor::createParameters()
 
     auto countParameter = [&] (const char* name, int version)
     {
-        return add (new VornelParameterFloat ({ name, version }, 1.0f, makeLinearRange (1.0f, 64.0f, 1.0f),
+        return add (new VornelParameterFloat ({ name, version }, 1.0f, makeLinearRange (1.0f, (float) quillet::numTaps, 1.0f),
                                               [] (float plain, float, int) { return text::countToText (plain); },
                                               [] (const juce::String& t) { return text::countFromText (t); }));
     };
@@ -53,13 +53,13 @@ void QuilletProcessor::createParameters()
     echoMix = add (new VornelParameterFloat ({ "Echo Mix", 1 }, 0.36f));
     echoPingPong = add (new VornelParameterBool ({ "Echo Ping Pong", 1 }, false, "OFF", "PING PONG"));
 
-    for (int t = 0; t < numTaps; ++t)
+    for (int t = 0; t < quillet::numTaps; ++t)
     {
         const auto level = t < (int) std::size (tapDefaults) ? tapDefaults[t] : 0.0f;
         tapLevels[t] = add (new VornelParameterFloat ({ "Echo Tap " + juce::String (t + 1), 1 }, level));
     }
 
-    for (int t = 0; t < numTaps; ++t)
+    for (int t = 0; t < quillet::numTaps; ++t)
         panFlips[t] = add (new VornelParameterBool ({ "Echo Tap " + juce::String (t + 1) + " Pan Flip", 1 }, false, "NORMAL", "SWAPPED"));
 
     echoTail = add (new VornelParameterFloat ({ "Echo Tail", 1 }, 0.0f, makeLinearRange (0.0f, 0.85f, 0.001f),

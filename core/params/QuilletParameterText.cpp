@@ -1,5 +1,6 @@
 #include "params/QuilletParameterText.h"
 
+#include "engine/NumTaps.h"
 #include "params/NoteValues.h"
 #include "params/NumberText.h"
 #include "params/VornelParameterBool.h"
@@ -85,7 +86,7 @@ float countFromText (const juce::String& text)
     if (! vornel::holdsNumber (text))
         return noValue;
 
-    return (float) juce::jlimit (1, 64, text.getIntValue());
+    return (float) juce::jlimit (1, quillet::numTaps, text.getIntValue());
 }
 
 juce::String amountToText (float plain)

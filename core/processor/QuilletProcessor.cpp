@@ -176,15 +176,9 @@ void QuilletProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 int QuilletProcessor::getTapCount() const
 {
     if (echoTapCount == nullptr)
-        return numTaps;
+        return quillet::numTaps;
 
-    return juce::jlimit (1, numTaps, juce::roundToInt (echoTapCount->getPlainValue()));
-}
-
-int QuilletProcessor::modulateTapCount (int count, int maximum, float modulation)
-{
-    const auto m = juce::jlimit (-1.0f, 1.0f, modulation);
-    return juce::jlimit (1, juce::jmax (1, maximum), juce::roundToInt ((float) count + (float) (maximum - 1) * m));
+    return juce::jlimit (1, quillet::numTaps, juce::roundToInt (echoTapCount->getPlainValue()));
 }
 
 quillet::EngineParameters QuilletProcessor::getEngineParameters (int maxTaps) const
@@ -212,7 +206,7 @@ quillet::EngineParameters QuilletProcessor::getEngineParameters (int maxTaps) co
     p.pingPong = echoPingPong->isOn();
     p.pendulum = echoPendulum->isOn();
 
-    for (int i = 0; i < numTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
     {
         p.tapLevels[i] = tapLevels[i]->getPlainValue();
         p.panFlips[i] = panFlips[i]->isOn();

@@ -21,7 +21,6 @@ namespace vornel { class VornelLookAndFeel; }
 class QuilletProcessor : public VornelProcessor
 {
 public:
-    static constexpr int numTaps = 64;
     static constexpr int numLfos = 3;
     static constexpr int numParameters = 155;
 
@@ -61,7 +60,6 @@ public:
 
     /** Plain value of "Echo Tap Count", rounded: 1..64. Any thread. */
     int getTapCount() const;
-    static int modulateTapCount (int count, int maximum, float modulation);
 
     /** The unsmoothed snapshot of the current parameter values. Any thread; no allocation. */
     quillet::EngineParameters getEngineParameters (int maxTaps) const;
@@ -140,12 +138,12 @@ public:
     vornel::VornelParameterBool* echoSync = nullptr;
     vornel::VornelParameterBool* echoPingPong = nullptr;
     vornel::VornelParameterBool* echoPendulum = nullptr;
-    vornel::VornelParameterFloat* tapLevels[numTaps] {};
-    vornel::VornelParameterBool* panFlips[numTaps] {};
+    vornel::VornelParameterFloat* tapLevels[quillet::numTaps] {};
+    vornel::VornelParameterBool* panFlips[quillet::numTaps] {};
     vornel::VornelParameterBool* dspBypass = nullptr;
 
     /** Per-tap peaks: raised by the audio thread, taken by the window with an exchange for 0. */
-    std::atomic<float> tapMeters[numTaps] {};
+    std::atomic<float> tapMeters[quillet::numTaps] {};
 
     /** Host tempo in beats per minute; written only by processBlock. */
     std::atomic<double> publishedTempo { 120.0 };

@@ -262,10 +262,10 @@ void QuilletProcessor::publishTapMeters() noexcept
     // No meter is ever below 0, so only the taps whose peak is above 0 can raise one: most
     // blocks have a few and an idle engine none, found four at a time. Whether any peak is
     // not 0 tells the next block whether the engine's meters need clearing.
-    float peaks[numTaps];
+    float peaks[quillet::numTaps];
     juce::uint32 peakBits = 0;
 
-    for (int i = 0; i < numTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
     {
         peaks[i] = engine.getTapMeter (i);
         juce::uint32 bits;
@@ -278,10 +278,10 @@ void QuilletProcessor::publishTapMeters() noexcept
     juce::uint64 raised = 0;
 
    #if defined (__SSE2__)
-    for (int i = 0; i < numTaps; i += 4)
+    for (int i = 0; i < quillet::numTaps; i += 4)
         raised |= (juce::uint64) _mm_movemask_ps (_mm_cmpgt_ps (_mm_loadu_ps (peaks + i), _mm_setzero_ps())) << i;
    #else
-    for (int i = 0; i < numTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
         raised |= (juce::uint64) (peaks[i] > 0.0f) << i;
    #endif
 

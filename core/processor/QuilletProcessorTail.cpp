@@ -46,7 +46,7 @@ double QuilletProcessor::getTailLengthSeconds() const
 
     snapshot.tail = echoTail->plainFromNormalised (echoTail->getValue() + getModulationDepth (Destinations::echoTail));
     snapshot.swing = juce::jlimit (0.0f, 1.0f, snapshot.swing + getModulationDepth (Destinations::echoSwing));
-    snapshot.tapCount = modulateTapCount (snapshot.tapCount, maxTaps, getModulationDepth (Destinations::endPoint));
+    snapshot.tapCount = ModulationPlan::modulateTapCount (snapshot.tapCount, maxTaps, getModulationDepth (Destinations::endPoint));
 
     return EchoEngine::getTailLengthSeconds (snapshot);
 }

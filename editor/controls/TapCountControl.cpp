@@ -24,12 +24,12 @@ TapCountControl::TapCountControl (QuilletProcessor& processorToEdit)
     decreaseButton.onClick = [this]
     {
         if (! dragging)
-            changeTapCount (juce::jlimit (1, QuilletProcessor::numTaps, processor->getTapCount() - 1));
+            changeTapCount (juce::jlimit (1, quillet::numTaps, processor->getTapCount() - 1));
     };
     increaseButton.onClick = [this]
     {
         if (! dragging)
-            changeTapCount (juce::jlimit (1, QuilletProcessor::numTaps, processor->getTapCount() + 1));
+            changeTapCount (juce::jlimit (1, quillet::numTaps, processor->getTapCount() + 1));
     };
 
     refresh();
@@ -47,7 +47,7 @@ void TapCountControl::refresh()
     const auto count = processor->getTapCount();
     valueField.setValue (count, juce::dontSendNotification);
     decreaseButton.setEnabled (count > 1);
-    increaseButton.setEnabled (count < QuilletProcessor::numTaps);
+    increaseButton.setEnabled (count < quillet::numTaps);
 }
 
 void TapCountControl::changeTapCount (int newCount)

@@ -11,7 +11,7 @@ TapCountControl::ValueSlider::ValueSlider()
 {
     setName ("tapCountValue");
     setTitle ("Number of taps");
-    setRange (1.0, (double) QuilletProcessor::numTaps, 1.0);
+    setRange (1.0, (double) quillet::numTaps, 1.0);
     setMouseDragSensitivity (252);
     setVelocityModeParameters (1.0, 1, 0.0, false);
     setScrollWheelEnabled (false);

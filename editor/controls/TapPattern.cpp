@@ -40,7 +40,7 @@ void TapPattern::refreshFromProcessor()
 
     bool metersChanged = false;
 
-    for (int i = 0; i < QuilletProcessor::numTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
     {
         // An exchange, so a peak raised between two refreshes is taken exactly once.
         const auto peak = processor.tapMeters[i].exchange (0.0f);
@@ -57,7 +57,7 @@ void TapPattern::refreshFromProcessor()
                    || snapshot.tapCount != lastSnapshot.tapCount || snapshot.pingPong != lastSnapshot.pingPong
                    || snapshot.swing != lastSnapshot.swing;
 
-    for (int i = 0; i < QuilletProcessor::numTaps && ! changed; ++i)
+    for (int i = 0; i < quillet::numTaps && ! changed; ++i)
         changed = snapshot.tapLevels[i] != lastSnapshot.tapLevels[i] || snapshot.panFlips[i] != lastSnapshot.panFlips[i];
 
     if (changed)
@@ -268,7 +268,7 @@ void TapPattern::endAllGestures()
     if (trimming && processor.echoSteps != nullptr)
         processor.echoSteps->endChangeGesture();
 
-    for (int i = 0; i < QuilletProcessor::numTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
     {
         if (gestureOpen[i] && processor.tapLevels[i] != nullptr)
             processor.tapLevels[i]->endChangeGesture();

@@ -60,7 +60,7 @@ public:
                        juce::Point<float> point) const noexcept;
 
     /** The decayed meter value shown for a tap. */
-    float getShownMeter (int tap) const noexcept { return shownMeters[juce::jlimit (0, QuilletProcessor::numTaps - 1, tap)]; }
+    float getShownMeter (int tap) const noexcept { return shownMeters[juce::jlimit (0, quillet::numTaps - 1, tap)]; }
 
     /** Replaces the millisecond clock that the meters decay against (tests only). */
     void setClockForTesting (std::function<double()> clockToUse);
@@ -75,13 +75,13 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    float shownMeters[QuilletProcessor::numTaps] {};
+    float shownMeters[quillet::numTaps] {};
     quillet::EngineParameters lastSnapshot;
     int lastTapCount = 0;
     int lastPatternLength = 0;
     double lastRefreshTime = 0.0;
     QuilletProcessor& processor;
-    bool gestureOpen[QuilletProcessor::numTaps] {};
+    bool gestureOpen[quillet::numTaps] {};
     bool trimming = false;
     bool handleHovered = false;
     bool drawing = false;

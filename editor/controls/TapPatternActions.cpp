@@ -23,7 +23,7 @@ juce::Array<juce::AudioProcessorParameter*> patternParameters (const QuilletProc
 
 void TapPatternActions::randomizeTapPattern (QuilletProcessor& processor, juce::Random& random)
 {
-    for (int i = 0; i < QuilletProcessor::numTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
     {
         if (auto* level = processor.tapLevels[i]; level != nullptr && ! ParameterEdits::isLocked (processor, *level))
             ParameterEdits::writeWithGesture (*level, random.nextBool() ? random.nextFloat() : 0.0f);

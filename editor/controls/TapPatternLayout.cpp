@@ -39,7 +39,7 @@ bool TapPattern::Layout::hitsEndHandle (juce::Point<float> point, int k, bool to
 TapPattern::Layout TapPattern::getLayout (int n, float swing) const noexcept
 {
     Layout layout;
-    layout.n = juce::jlimit (1, QuilletProcessor::numTaps, n);
+    layout.n = juce::jlimit (1, quillet::numTaps, n);
     layout.aw = juce::jmax ((float) getWidth() - 16.0f, 1.0f);
     layout.ah = juce::jmax ((float) getHeight() - 32.0f, 1.0f);
     layout.bottom = layout.y0 + layout.ah;
@@ -69,7 +69,7 @@ int TapPattern::pickEndHandle (const Layout& layout, juce::Point<float> point, i
 bool TapPattern::hitsSideMark (const Layout& layout, const quillet::EngineParameters& snapshot, int i,
                                juce::Point<float> point) const noexcept
 {
-    if (! snapshot.pingPong || i < 0 || i >= QuilletProcessor::numTaps || snapshot.tapLevels[i] <= 0.02f)
+    if (! snapshot.pingPong || i < 0 || i >= quillet::numTaps || snapshot.tapLevels[i] <= 0.02f)
         return false;
 
     const auto left = layout.barX (i) - 1.0f;

@@ -53,7 +53,7 @@ void ModEnvelopeDestinationBox::writeSelection()
 //==============================================================================
 void ModEnvelopeDestinationBox::updateItemEnabling()
 {
-    const auto n = processor != nullptr ? processor->getTapCount() : QuilletProcessor::numTaps;
+    const auto n = processor != nullptr ? processor->getTapCount() : quillet::numTaps;
 
     if (n == enabledTapCount)
         return;
@@ -66,7 +66,7 @@ void ModEnvelopeDestinationBox::updateItemEnabling()
 
 bool ModEnvelopeDestinationBox::isChoosable (int itemId) const
 {
-    const auto n = processor != nullptr ? processor->getTapCount() : QuilletProcessor::numTaps;
+    const auto n = processor != nullptr ? processor->getTapCount() : quillet::numTaps;
     return itemId == endPointId || (itemId >= 1 && itemId < firstTapId + n);
 }
 

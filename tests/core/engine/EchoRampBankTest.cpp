@@ -21,7 +21,7 @@ constexpr int rampSteps = 5;
 struct Banks
 {
     EchoRampBank bank;
-    std::array<Reference, EchoRampBank::size> reference;
+    std::array<Reference, quillet::numTaps> reference;
 
     Banks()
     {
@@ -88,9 +88,9 @@ TEST_P (EchoRampBankGroups, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSte
         Banks b;
         prepareGroup (b, negativeZero);
 
-        float rows[8][EchoRampBank::size] {};
+        float rows[8][quillet::numTaps] {};
         int moved = 0;
-        const auto still = b.bank.stepGroup (1, count, rows[0] + 8, EchoRampBank::size, moved);
+        const auto still = b.bank.stepGroup (1, count, rows[0] + 8, quillet::numTaps, moved);
 
         int wantMoved = 0, wantStill = 0;
 

@@ -195,7 +195,7 @@ Rendered render (const Scenario& s, int blockSize, Road road, quillet::echo::Wid
     }
 
     // Meters are never cleared here: each holds the loudest level its tap showed.
-    for (int i = 0; i < EchoEngine::maxTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
         r.meters.push_back (engine.getTapMeter (i));
 
     r.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + frames);

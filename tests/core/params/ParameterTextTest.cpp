@@ -207,8 +207,8 @@ TEST_F (ParameterTextTest, boolsParseWordsAndTheirOwnLabelsInAnyCase)
 
 TEST (TapCountModulation, roundsAndClampsToTheMaximum)
 {
-    EXPECT_EQ (QuilletProcessor::modulateTapCount (10, 64, 1.0f), 64);
-    EXPECT_EQ (QuilletProcessor::modulateTapCount (10, 64, -0.5f), 1);
-    EXPECT_EQ (QuilletProcessor::modulateTapCount (10, 64, 0.1f), 16);
-    EXPECT_EQ (QuilletProcessor::modulateTapCount (32, 64, 0.5f), 64);
+    EXPECT_EQ (ModulationPlan::modulateTapCount (10, 64, 1.0f), 64);
+    EXPECT_EQ (ModulationPlan::modulateTapCount (10, 64, -0.5f), 1);
+    EXPECT_EQ (ModulationPlan::modulateTapCount (10, 64, 0.1f), 16);
+    EXPECT_EQ (ModulationPlan::modulateTapCount (32, 64, 0.5f), 64);
 }

@@ -331,7 +331,7 @@ TEST_F (BlockLoop, aTakenMeterStaysAtZeroOnceItsTapFallsSilent)
 
     play (0.1, false);
 
-    for (int i = 0; i < QuilletProcessor::numTaps; ++i)
+    for (int i = 0; i < quillet::numTaps; ++i)
         EXPECT_EQ (p.tapMeters[i].load(), 0.0f) << "tap " << i + 1;
 }
 
