@@ -27,6 +27,7 @@ file(GLOB_RECURSE QUILLET_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/gui/*.cpp" "${PROJECT_SOURCE_DIR}/gui/*.h"
     "${PROJECT_SOURCE_DIR}/editor/*.cpp" "${PROJECT_SOURCE_DIR}/editor/*.h")
 target_sources(Quillet PRIVATE ${QUILLET_SOURCES})
+quillet_precompile_headers(Quillet)
 # Core headers are included by subsystem ("engine/EchoEngine.h"), the rest from the top
 # ("gui/look/VornelLookAndFeel.h").
 target_include_directories(Quillet PUBLIC "${PROJECT_SOURCE_DIR}/core" "${PROJECT_SOURCE_DIR}")
