@@ -13,10 +13,11 @@ function(quillet_precompile_headers target)
         return()
     endif()
     cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
-    target_precompile_headers(${target} PRIVATE <juce_audio_processors/juce_audio_processors.h>)
+    # GoogleTest first: where JUCE brings in X11's headers, their macros (None, Bool) would break it.
     if(ARG_TESTS)
         target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
     endif()
+    target_precompile_headers(${target} PRIVATE <juce_audio_processors/juce_audio_processors.h>)
     # Without the header's time stamp in it, ccache can hand back the files compiled with it.
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
