@@ -35,6 +35,7 @@ set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/core/engine/EchoWideBlockKernels.cpp"
     "${PROJECT_SOURCE_DIR}/core/engine/EchoWidestBlockKernels.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+quillet_precompile_headers(Quillet)
 # Core headers are included by subsystem ("engine/EchoEngine.h"), the rest from the top
 # ("gui/look/VornelLookAndFeel.h").
 target_include_directories(Quillet PUBLIC "${PROJECT_SOURCE_DIR}/core" "${PROJECT_SOURCE_DIR}")

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    g++ clang libclang-rt-14-dev cmake make pkg-config ccache python3
+    g++ clang libclang-rt-14-dev cmake make ninja-build pkg-config ccache python3
     # JUCE and the libraries Debian's JUCE links against
     juce-modules-source
     libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev
