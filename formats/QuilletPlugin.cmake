@@ -35,6 +35,10 @@ set_source_files_properties(
     "${PROJECT_SOURCE_DIR}/core/engine/EchoWideBlockKernels.cpp"
     "${PROJECT_SOURCE_DIR}/core/engine/EchoWidestBlockKernels.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+# The dialog placement asks for JUCE's X11 declarations before JUCE's headers: it compiles
+# without the precompiled ones, which were parsed without them.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/gui/windows/DialogPlacement.cpp"
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 quillet_precompile_headers(Quillet)
 # Core headers are included by subsystem ("engine/EchoEngine.h"), the rest from the top
 # ("gui/look/VornelLookAndFeel.h").

@@ -3,9 +3,8 @@
 // and the loop-end handle, drawn centred on the curve area's right edge, takes a press on either half.
 // Runs under Xvfb only; without a display the tests skip.
 
-#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
-#include "support/ScreenReader.h"
+#include "support/OnScreenEditor.h"
 
 #include "editor/lfo/QuilletLfoPage.h"
 
@@ -13,31 +12,9 @@ namespace
 {
 using quillet::test::ScreenReader;
 
-class LfoPageDisplay : public testing::Test
+class LfoPageDisplay : public quillet::test::OnScreenEditor
 {
 protected:
-    void SetUp() override
-    {
-        if (! quillet::test::hasDisplay())
-            GTEST_SKIP() << "runs under Xvfb only";
-
-        ASSERT_TRUE (quillet::test::showOnDesktop (editor));
-
-        // The first refresh tick and the one-shot lock display would otherwise land between a
-        // capture and its full redraw; run both now so that only the test's change differs.
-        window.timerCallback (QuilletPluginWindow::refreshTimer);
-        window.timerCallback (QuilletPluginWindow::lockDisplayTimer);
-
-        screen = std::make_unique<ScreenReader> (editor);
-        ASSERT_TRUE (screen->isOpen());
-    }
-
-    void TearDown() override
-    {
-        screen.reset();
-        fixture.closeEditor();
-    }
-
     void showPage (int lfo)
     {
         window.setControlPage (lfo + 1);
@@ -98,11 +75,7 @@ protected:
 
     Pointer pointer() { return { *editor.getPeer() }; }
 
-    quillet::test::EditorFixture fixture;
-    QuilletEditor& editor = fixture.openEditor();
-    QuilletPluginWindow& window = editor.getWindow();
     QuilletProcessor& processor = *fixture.processor;
-    std::unique_ptr<ScreenReader> screen;
 };
 } // namespace
 

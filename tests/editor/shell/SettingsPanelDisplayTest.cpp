@@ -2,9 +2,8 @@
 // and back, reaches the screen whole through JUCE's own repaints, and closing the panel hands
 // the keyboard focus to the options button. Runs under Xvfb only; without a display the tests skip.
 
-#include "support/EditorFixture.h"
 #include "gui/GuiRenderHelpers.h"
-#include "support/ScreenReader.h"
+#include "support/OnScreenEditor.h"
 
 #include "editor/menus/SettingsMenu.h"
 
@@ -12,32 +11,9 @@ namespace
 {
 using quillet::test::ScreenReader;
 
-class SettingsPanelDisplay : public testing::Test
+class SettingsPanelDisplay : public quillet::test::OnScreenEditor
 {
 protected:
-    void SetUp() override
-    {
-        if (! quillet::test::hasDisplay())
-            GTEST_SKIP() << "runs under Xvfb only";
-
-        ASSERT_TRUE (quillet::test::showOnDesktop (editor));
-
-        // The window's first refresh tick and its one-shot lock display would otherwise land
-        // between a capture and its full redraw (the LFO dots on the page buttons show on the
-        // first tick); run both now so that only the page change differs.
-        window.timerCallback (QuilletPluginWindow::refreshTimer);
-        window.timerCallback (QuilletPluginWindow::lockDisplayTimer);
-
-        screen = std::make_unique<ScreenReader> (editor);
-        ASSERT_TRUE (screen->isOpen());
-    }
-
-    void TearDown() override
-    {
-        screen.reset();
-        fixture.closeEditor();
-    }
-
     vornel::SettingsSidePanel* panel() { return window.getSettingsPanel(); }
 
     void openPanel()
@@ -93,10 +69,6 @@ protected:
         }
     }
 
-    quillet::test::EditorFixture fixture;
-    QuilletEditor& editor = fixture.openEditor();
-    QuilletPluginWindow& window = editor.getWindow();
-    std::unique_ptr<ScreenReader> screen;
 };
 } // namespace
 
