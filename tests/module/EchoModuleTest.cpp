@@ -19,6 +19,21 @@ double toneCoefficient (double tone, double rate)
     return 1.0 - std::exp (-2.0 * M_PI * fc / rate);
 }
 
+/** Three LFOs at 5 Hz and 0.9 on Taps, Echo Tone and Echo Mix: the engine stays on its block
+    road while the echo time and the reach stay put. */
+void moveThreeLfos (quillet::host::PluginHost& h)
+{
+    const char* destinations[] { "Taps", "Echo Tone", "Echo Mix" };
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto prefix = "LFO " + juce::String (k + 1) + " ";
+        ASSERT_TRUE (h.setParameterText (prefix + "Destination", destinations[k]));
+        ASSERT_TRUE (h.setParameter (prefix + "Amount", 0.9f));
+        ASSERT_TRUE (h.setParameterText (prefix + "Rate", "5"));
+    }
+}
+
 juce::AudioBuffer<float> impulse (int channels, int length, float leftValue = 1.0f, float rightValue = 1.0f)
 {
     juce::AudioBuffer<float> b (channels, length);
@@ -226,15 +241,7 @@ TEST_F (EchoModule, nonFiniteInputWhileLfosMoveCountsAsSilence)
     auto setUp = [] (quillet::host::PluginHost& h)
     {
         ASSERT_TRUE (h.prepare (48000.0, 512));
-        const char* destinations[] { "Taps", "Echo Tone", "Echo Mix" };
-
-        for (int k = 0; k < 3; ++k)
-        {
-            const auto prefix = "LFO " + juce::String (k + 1) + " ";
-            ASSERT_TRUE (h.setParameterText (prefix + "Destination", destinations[k]));
-            ASSERT_TRUE (h.setParameter (prefix + "Amount", 0.9f));
-            ASSERT_TRUE (h.setParameterText (prefix + "Rate", "5"));
-        }
+        moveThreeLfos (h);
     };
 
     auto clean = quillet::host::makeNoise (2, 96000, 0.3f, 8);
@@ -290,15 +297,7 @@ TEST_F (EchoModule, hugeFiniteInputsLeaveTheOutputFiniteAndTheEchoRecovers)
               ASSERT_TRUE (h.setParameterText ("Echo Time", "1/64"));
               ASSERT_TRUE (h.setParameter ("Echo Steps", 3.0f / 63.0f));
               ASSERT_TRUE (h.setParameter ("Echo Tail", 0.5f / 0.85f));
-              const char* destinations[] { "Taps", "Echo Tone", "Echo Mix" };
-
-              for (int k = 0; k < 3; ++k)
-              {
-                  const auto prefix = "LFO " + juce::String (k + 1) + " ";
-                  ASSERT_TRUE (h.setParameterText (prefix + "Destination", destinations[k]));
-                  ASSERT_TRUE (h.setParameter (prefix + "Amount", 0.9f));
-                  ASSERT_TRUE (h.setParameterText (prefix + "Rate", "5"));
-              }
+              moveThreeLfos (h);
           },
           150000, 100000, 0.0 },
     };
