@@ -26,7 +26,27 @@ file(GLOB_RECURSE QUILLET_SOURCES CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/core/*.cpp" "${PROJECT_SOURCE_DIR}/core/*.h"
     "${PROJECT_SOURCE_DIR}/gui/*.cpp" "${PROJECT_SOURCE_DIR}/gui/*.h"
     "${PROJECT_SOURCE_DIR}/editor/*.cpp" "${PROJECT_SOURCE_DIR}/editor/*.h")
+list(FILTER QUILLET_SOURCES EXCLUDE REGEX "/core/engine/kernels/.*\\.cpp$")
 target_sources(Quillet PRIVATE ${QUILLET_SOURCES})
+
+# The engine's vector kernels: one file per register width, each compiled with that width's
+# instructions and nothing else of the product, so no code of a wider width is reached on a
+# processor without it. xsimd is header-only: nothing of it ships beside the module.
+find_path(QUILLET_XSIMD_INCLUDE_DIR xsimd/xsimd.hpp REQUIRED)
+file(GLOB QUILLET_KERNEL_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/core/engine/kernels/*.cpp")
+add_library(QuilletEchoKernels OBJECT ${QUILLET_KERNEL_SOURCES})
+set_target_properties(QuilletEchoKernels PROPERTIES POSITION_INDEPENDENT_CODE ON)
+target_include_directories(QuilletEchoKernels PRIVATE $<TARGET_PROPERTY:Quillet,INCLUDE_DIRECTORIES>)
+target_include_directories(QuilletEchoKernels SYSTEM PRIVATE "${QUILLET_XSIMD_INCLUDE_DIR}")
+target_compile_definitions(QuilletEchoKernels PRIVATE $<TARGET_PROPERTY:Quillet,COMPILE_DEFINITIONS>)
+# The wide kernels fuse where they say so (fma), never on their own: the read positions and
+# echo times they work out must round as the sample-by-sample road's do, or a read 768000
+# frames back lands a float step (1/16 frame) away.
+set_source_files_properties("${PROJECT_SOURCE_DIR}/core/engine/kernels/EchoKernelsAvx2.cpp"
+    PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma;-ffp-contract=off")
+set_source_files_properties("${PROJECT_SOURCE_DIR}/core/engine/kernels/EchoKernelsAvx512.cpp"
+    PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512vl;-mavx512dq;-mavx512bw;-mavx2;-mfma;-ffp-contract=off")
+target_sources(Quillet PRIVATE $<TARGET_OBJECTS:QuilletEchoKernels>)
 # The engine's wide kernels fuse where they say so (fmadd), never on their own: the read
 # positions and echo times they work out must round as the sample-by-sample road's do, or
 # a read 768000 frames back lands a float step (1/16 frame) away.

@@ -7,6 +7,8 @@ packages=(
     g++ clang libclang-rt-14-dev cmake make ninja-build pkg-config ccache python3
     # JUCE and the libraries Debian's JUCE links against
     juce-modules-source
+    # the engine's vector kernels (header-only)
+    libxsimd-dev
     libcurl4-openssl-dev libpng-dev libjpeg-dev zlib1g-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev

@@ -8,6 +8,7 @@
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
+#include "engine/kernels/EchoKernels.h"
 #include "engine/EchoWideSpans.h"
 
 #include <cstring>
@@ -362,7 +363,7 @@ void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
     auto frames = writtenFrames;
     auto silent = silentFrames;
 
-    if (wideSpans && ! echo::wide::readInputs (left, right, run.inL, run.inR, run.peaks, run.length))
+    if (! kernels->readInputs (left, right, run.inL, run.inR, run.peaks, run.length))
     {
         // No silence: the line grows by a frame a sample up to what is usable.
         for (int j = 0; j < run.length; ++j)
@@ -373,10 +374,7 @@ void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
         return;
     }
 
-    // The wide road has read the inputs already; some sample of them is silent.
-    if (! wideSpans)
-        echo::sanitiseInputs (left, right, run.inL, run.inR, run.peaks, run.length);
-
+    // Some sample of the inputs is silent.
     for (int j = 0; j < run.length; ++j)
     {
         run.written[j] = frames;

@@ -5,6 +5,7 @@
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
+#include "engine/kernels/EchoKernels.h"
 
 EchoEngine::EchoEngine() = default;
 EchoEngine::~EchoEngine() = default;
@@ -68,6 +69,7 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
     wideKernels = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx;
     wideSpans = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx2;
     widestKernels = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx512;
+    kernels = &echo::kernelsFor (kernelWidth);
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));
     duckRelease = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.2)));

@@ -9,6 +9,7 @@
 #include "engine/NumTaps.h"
 
 namespace quillet::echo::wide { struct FinishRun; }
+namespace quillet::echo { struct EchoKernels; }
 
 #include <cstdint>
 #include <memory>
@@ -309,6 +310,7 @@ private:
     bool wideKernels = false;   // AVX: the block road's taps four samples per register
     bool wideSpans = false;     // AVX2 and FMA: the staged and block roads' wide stages
     bool widestKernels = false; // AVX-512: the block road's taps eight samples per register
+    const quillet::echo::EchoKernels* kernels = nullptr;   // the chosen width's table
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;
 

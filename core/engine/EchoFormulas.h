@@ -4,6 +4,8 @@
 // engine (one sample at a time, a settled run a stage at a time, a crossfade run). The
 // roads stay bit for bit equal because they call the same operations in the same order.
 
+#include "engine/EchoBounds.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -15,28 +17,10 @@
 
 namespace quillet::echo
 {
-    /** A smoothed level at or below this is silent: the tap costs no reads. */
-    constexpr float silentLevel = 1.0e-5f;
-
-    /** The longest run of samples the staged road takes at once, and the shortest worth it. */
-    constexpr int maxStagedRun = 256, minStagedRun = 4;
-
-    /** Meters rise only for reads louder than this. */
-    constexpr float meterFloor = 0.005f;
-
     inline float finiteOr (float value, float fallback) noexcept
     {
         return std::isfinite (value) ? value : fallback;
     }
-
-    /** The largest magnitude an input sample keeps: 2^24, about 144 dB above full scale, so no
-        real signal reaches it and ordinary audio passes bit for bit. Nothing the engine makes of
-        a sample grows it by more than a few hundred times (64 normalised taps sum to at most 8
-        reads, a four-point read overshoots by 1.25 at most, the mirror adds 0.85, the line fed
-        back at 0.85 holds about ten times what entered it; tone, ducking and mix only lower it),
-        so at the bound every sum stays near 2^32, far from the float limit near 2^128. Beyond
-        it, a source's 3e38 would overflow into infinities and NaNs that sound until a reset. */
-    constexpr float inputBound = 16777216.0f;
 
     /** A NaN or infinite input sample counts as silence, and a finite one beyond the bound is
         held at it, so no input can poison the filters, the ducking follower or the delay memory
@@ -44,17 +28,6 @@ namespace quillet::echo
     inline float sanitise (float sample) noexcept
     {
         return std::isfinite (sample) ? juce::jlimit (-inputBound, inputBound, sample) : 0.0f;
-    }
-
-    /** A run's inputs made finite and bounded, a mono input taken for both sides, and each sample's peak. */
-    inline void sanitiseInputs (const float* left, const float* right, float* inL, float* inR, float* peaks, int length) noexcept
-    {
-        for (int j = 0; j < length; ++j)
-        {
-            inL[j] = sanitise (left[j]);
-            inR[j] = right != nullptr ? sanitise (right[j]) : inL[j];
-            peaks[j] = juce::jmax (std::abs (inL[j]), std::abs (inR[j]));
-        }
     }
 
     inline int countBitsBelow (uint64_t bits, int index) noexcept

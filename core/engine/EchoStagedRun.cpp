@@ -5,6 +5,7 @@
 // kernels of EchoWideSpans.h and EchoWideFinish.h add the same terms in another order.
 
 #include "engine/EchoDelayReads.h"
+#include "engine/kernels/EchoKernels.h"
 #include "engine/EchoSpanKernels.h"
 #include "engine/EchoWideFinish.h"
 #include "engine/EchoWideSpans.h"
@@ -204,7 +205,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto* left = call.left + start;
     const auto* right = stereo ? call.right + start : nullptr;
 
-    if (wideSpans && ! echo::wide::readInputs (left, right, inL, inR, peaks, length))
+    if (! kernels->readInputs (left, right, inL, inR, peaks, length))
     {
         // No silence: the line grows by a frame a sample up to what is usable.
         for (int j = 0; j < length; ++j)
@@ -215,10 +216,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     }
     else
     {
-        // The wide road has read the inputs already; some sample of them is silent.
-        if (! wideSpans)
-            echo::sanitiseInputs (left, right, inL, inR, peaks, length);
-
+        // Some sample of the inputs is silent.
         for (int j = 0; j < length; ++j)
         {
             written[j] = frames;

@@ -147,16 +147,6 @@ namespace
         return loud;
     }
 
-    /** echo::sanitise eight at a time: samples that are not finite become 0 (they count as
-        silence), finite ones beyond the bound are held at it. */
-    QUILLET_WIDE_SPAN inline __m256 sanitiseEight (__m256 v) noexcept
-    {
-        const auto exponent = _mm256_set1_epi32 (0x7f800000);
-        const auto finite = _mm256_cmpgt_epi32 (exponent, _mm256_and_si256 (_mm256_castps_si256 (v), exponent));
-        const auto zeroed = _mm256_and_ps (v, _mm256_castsi256_ps (finite));
-        return _mm256_min_ps (_mm256_max_ps (zeroed, _mm256_set1_ps (-echo::inputBound)), _mm256_set1_ps (echo::inputBound));
-    }
-
     template <bool crossfading, bool withMirror, bool tapFractional, bool mirrorFractional>
     QUILLET_WIDE_SPAN bool runWithSides (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool findLoud) noexcept
     {
@@ -204,37 +194,6 @@ QUILLET_WIDE_SPAN void addStream (const float* p1, float fraction, const float* 
     }
 }
 
-QUILLET_WIDE_SPAN bool readInputs (const float* left, const float* right, float* inL, float* inR, float* peaks, int length) noexcept
-{
-    const auto magnitudeBits = _mm256_set1_epi32 (0x7fffffff);
-    auto silent = _mm256_setzero_ps();
-    int j = 0;
-
-    for (; j + 8 <= length; j += 8)
-    {
-        const auto l = sanitiseEight (_mm256_loadu_ps (left + j));
-        const auto r = right != nullptr ? sanitiseEight (_mm256_loadu_ps (right + j)) : l;
-        const auto peak = _mm256_max_ps (_mm256_and_ps (l, _mm256_castsi256_ps (magnitudeBits)),
-                                         _mm256_and_ps (r, _mm256_castsi256_ps (magnitudeBits)));
-        _mm256_storeu_ps (inL + j, l);
-        _mm256_storeu_ps (inR + j, r);
-        _mm256_storeu_ps (peaks + j, peak);
-        silent = _mm256_or_ps (silent, _mm256_cmp_ps (peak, _mm256_setzero_ps(), _CMP_EQ_OQ));
-    }
-
-    auto anySilent = _mm256_movemask_ps (silent) != 0;
-
-    for (; j < length; ++j)
-    {
-        inL[j] = echo::sanitise (left[j]);
-        inR[j] = right != nullptr ? echo::sanitise (right[j]) : inL[j];
-        peaks[j] = juce::jmax (std::abs (inL[j]), std::abs (inR[j]));
-        anySilent = anySilent || peaks[j] == 0.0f;
-    }
-
-    return anySilent;
-}
-
 bool runSpan (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool crossfading, bool withMirror,
               bool findLoud) noexcept
 {
@@ -271,6 +230,5 @@ bool runSpan (const SpanTap&, const float*, float*, int, bool, bool, bool) noexc
 
 void addStream (const float*, float, const float*, float, const float*, float, float*, int) noexcept {}
 
-bool readInputs (const float*, const float*, float*, float*, float*, int) noexcept { return true; }
 #endif
 }

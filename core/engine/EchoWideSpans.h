@@ -26,8 +26,5 @@ namespace quillet::echo::wide
     void addStream (const float* p1, float fraction, const float* newP1, float newFraction, const float* amountsTwice,
                     float scale, float* out, int frames) noexcept;
 
-    /** Sanitised (finite and bounded) inputs and their peaks for `length` samples (right is null for a mono
-        buffer: the right input is the left). Returns whether some peak is 0. */
-    bool readInputs (const float* left, const float* right, float* inL, float* inR, float* peaks, int length) noexcept;
 
 }

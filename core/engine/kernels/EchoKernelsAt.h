@@ -1,0 +1,23 @@
+#pragma once
+
+// Every kernel of the table for one architecture: included only by the files that compile a
+// width (EchoKernelsSse2.cpp, EchoKernelsAvx2.cpp, EchoKernelsAvx512.cpp), each with its own
+// instruction flags. Everything here is a template on the architecture, so no code compiled
+// for one width can stand in for another's at link time (a test checks the wide files' symbols).
+
+#include "engine/kernels/EchoKernels.h"
+#include "engine/kernels/InputKernels.h"
+
+namespace quillet::echo::kernels
+{
+/** Whether an architecture's kernels keep the sample-by-sample road's operations in its order. */
+template <class Arch>
+constexpr bool keepsOrder = std::is_same_v<Arch, xsimd::sse2>;
+
+template <class Arch>
+constexpr EchoKernels kernelTable (Width width) noexcept
+{
+    return { width, ! keepsOrder<Arch>,
+             &InputKernels<Arch>::readInputs };
+}
+}
