@@ -17,7 +17,12 @@ constexpr bool keepsOrder = std::is_same_v<Arch, xsimd::sse2>;
 template <class Arch>
 constexpr EchoKernels kernelTable (Width width) noexcept
 {
-    return { width, ! keepsOrder<Arch>,
-             &InputKernels<Arch>::readInputs };
+    EchoKernels k {};
+    k.width = width;
+    k.fused = ! keepsOrder<Arch>;
+
+    // The inputs.
+    k.readInputs = &InputKernels<Arch>::readInputs;
+    return k;
 }
 }
