@@ -10,10 +10,6 @@
 
 namespace quillet::echo::kernels
 {
-/** Whether an architecture's kernels keep the sample-by-sample road's operations in its order. */
-template <class Arch>
-constexpr bool keepsOrder = std::is_same_v<Arch, xsimd::sse2>;
-
 template <class Arch>
 constexpr EchoKernels kernelTable (Width width) noexcept
 {

@@ -8,9 +8,15 @@
 #include <xsimd/xsimd.hpp>
 
 #include <immintrin.h>
+#include <type_traits>
 
 namespace quillet::echo::kernels
 {
+/** Whether an architecture's kernels keep the sample-by-sample road's operations in its order
+    (SSE2, and so its bits); the wider ones may fuse and reorder within 1e-6 of it. */
+template <class Arch>
+constexpr bool keepsOrder = std::is_same_v<Arch, xsimd::sse2>;
+
 template <class Arch>
 struct Lanes;
 
