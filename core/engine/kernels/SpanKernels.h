@@ -83,14 +83,14 @@ struct SpanKernels
         Floats addTo (Floats sum, int t) const noexcept
         {
             const auto* p = p1 + 2 * t;
-            sum = xsimd::fma (read, Floats::load_unaligned (p), sum);
+            sum = Lanes<Arch>::fma (read, Floats::load_unaligned (p), sum);
 
             if constexpr (kind == ReadKind::whole)
                 return sum;
 
-            sum = xsimd::fma (newer, Floats::load_unaligned (p + 2), sum);
-            sum = xsimd::fma (older, Floats::load_unaligned (p - 2), sum);
-            return xsimd::fma (oldest, Floats::load_unaligned (p - 4), sum);
+            sum = Lanes<Arch>::fma (newer, Floats::load_unaligned (p + 2), sum);
+            sum = Lanes<Arch>::fma (older, Floats::load_unaligned (p - 2), sum);
+            return Lanes<Arch>::fma (oldest, Floats::load_unaligned (p - 4), sum);
         }
     };
 
@@ -177,7 +177,7 @@ struct SpanKernels
                     if constexpr (withMirror)
                         next = newMirrorRead.addTo (next, t);
 
-                    read = xsimd::fma (x, next - read, read);
+                    read = Lanes<Arch>::fma (x, next - read, read);
                 }
             }
 
@@ -189,9 +189,9 @@ struct SpanKernels
             if constexpr (keepsOrder<Arch>)
                 sum = sum + level * (read + pingPong * (sides * ((read + swapped) * half) - read));
             else if constexpr (crossed)
-                sum = xsimd::fma (crossedWeights, read + swapped, sum);
+                sum = Lanes<Arch>::fma (crossedWeights, read + swapped, sum);
             else
-                sum = xsimd::fma (direct, read, sum);
+                sum = Lanes<Arch>::fma (direct, read, sum);
 
             sum.store_unaligned (out);
 
@@ -266,7 +266,7 @@ struct SpanKernels
             auto v = read.addTo (Floats (0.0f), t);
 
             if (newP1 != nullptr)
-                v = xsimd::fma (Floats::load_unaligned (amountsTwice + 2 * t), newRead.addTo (Floats (0.0f), t) - v, v);
+                v = Lanes<Arch>::fma (Floats::load_unaligned (amountsTwice + 2 * t), newRead.addTo (Floats (0.0f), t) - v, v);
 
             (Floats::load_unaligned (out + 2 * t) + v).store_unaligned (out + 2 * t);
         }
