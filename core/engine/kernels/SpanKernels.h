@@ -138,6 +138,7 @@ struct SpanKernels
         const Floats direct (tap.level * (1.0f - tap.pingPong));
         const auto crossedWeights = eachFrame (pulled * (1.0f - tap.side), pulled * tap.side);
 
+        const auto meterMid = tap.meterMid;
         bool loud = false;
         int t = 0;
 
@@ -195,7 +196,7 @@ struct SpanKernels
 
             sum.store_unaligned (out);
 
-            if (findLoud && isLoud (read, swapped, tap.meterMid))
+            if (findLoud && isLoud (read, swapped, meterMid))
             {
                 loud = true;
                 findLoud = false;
