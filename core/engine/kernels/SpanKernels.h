@@ -97,12 +97,13 @@ struct SpanKernels
     template <ReadKind kind>
     using Read = std::conditional_t<keepsOrder<Arch>, OrderedRead<kind>, FilterRead<kind>>;
 
-    /** Left lanes true: a frame's left and right sample. */
+    /** The lanes of the frames' left samples. */
     struct LeftLanes
     {
         static constexpr bool get (unsigned index, unsigned) noexcept { return index % 2 == 0; }
     };
 
+    /** `left` in every frame's left lane, `right` in its right. */
     static Floats eachFrame (float left, float right) noexcept
     {
         return xsimd::select (xsimd::make_batch_bool_constant<Floats, LeftLanes>(), Floats (left), Floats (right));
