@@ -9,7 +9,6 @@
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
 #include "engine/kernels/EchoKernels.h"
-#include "engine/EchoWideSpans.h"
 
 #include <cstring>
 #include <utility>

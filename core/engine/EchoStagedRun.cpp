@@ -1,14 +1,13 @@
 // The staged road: while the controls stand still (or only the time crossfade moves),
 // a run of samples goes a stage at a time: the inputs, the feedback writes, each tap over
-// the whole run, then ducking, tone and mix. On processors without AVX2 each sample gets
-// the same arithmetic in the same order as on the sample-by-sample road; with it, the
-// kernels of EchoWideSpans.h and EchoWideFinish.h add the same terms in another order.
+// the whole run, then ducking, tone and mix. At SSE2 each sample gets the same arithmetic
+// in the same order as on the sample-by-sample road; at the fused widths the kernels of
+// the table and EchoWideFinish.h add the same terms in another order.
 
 #include "engine/EchoDelayReads.h"
 #include "engine/kernels/EchoKernels.h"
 #include "engine/EchoSpanKernels.h"
 #include "engine/EchoWideFinish.h"
-#include "engine/EchoWideSpans.h"
 
 #include <climits>
 
@@ -232,7 +231,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
     std::fill (wet, wet + 2 * length, 0.0f);
 
-    if (T > 0.0f && wideSpans && stereo && writeFedBackRun (once, twice, newOnce, newTwice, crossfading ? amountsTwice : nullptr,
+    if (T > 0.0f && kernels->fused && stereo && writeFedBackRun (once, twice, newOnce, newTwice, crossfading ? amountsTwice : nullptr,
                                                            T, p, inL, inR, written, length, writeFrames))
     {
     }
@@ -278,7 +277,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto meterMid = c.pingPong >= 0.5f && stereo;
     const auto mirror = T > 0.0f && p > 0.0f;
     auto ringAt = [this] (int r) noexcept { return r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r); };
-    const auto wide = stereo && wideSpans;
+    const auto wideCrossfade = stereo && kernels->fused && crossfading;
 
     for (auto bits = runTaps | runNewTaps | runMirrors | runNewMirrors; bits != 0; bits &= bits - 1)
     {
@@ -301,9 +300,9 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
                     continue;
 
                 const auto at = ringAt (firstPosition + j - positions[r].whole);
-                // The wide kernels read a crossfade's whole-frame reads as filters too: their
+                // The fused kernels read a crossfade's whole-frame reads as filters too: their
                 // neighbours must lie in the page as well.
-                span = juce::jmin (span, spanInPage (at, wide && crossfading ? 1.0f : positions[r].fraction));
+                span = juce::jmin (span, spanInPage (at, wideCrossfade ? 1.0f : positions[r].fraction));
                 tap.reads[r] = delay.getFrame (at);
                 tap.fractions[r] = positions[r].fraction;
             }
@@ -346,29 +345,22 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
             }
 
             auto* spanWet = wet + 2 * j;
+            const auto withMirror = mirror && (crossfading || used[2]);
+            int done = 0;
 
-            if (wide)
+            if (stereo)
             {
                 const auto findLoud = ! loud && tapMeters[i] < tap.level * levelNorm;
-                loud = echo::wide::runSpan (tap, amountsTwice + 2 * j, spanWet, span, crossfading, mirror && (crossfading || used[2]),
-                                            findLoud) || loud;
-                j += span;
-                continue;
+                const auto run = kernels->runSpan (tap, amountsTwice + 2 * j, spanWet, span, crossfading, withMirror, findLoud);
+                loud = run.loud || loud;
+                done = run.done;
             }
 
-            auto dispatch = [&] (auto isStereo) noexcept
-            {
-                constexpr bool st = decltype (isStereo)::value;
+            // Mono stretches, and the samples that fill no register, one at a time.
+            if (done < span)
+                loud = (stereo ? echo::spanSamples<true> (tap, crossfading, withMirror, amounts + j, spanWet, done, span)
+                               : echo::spanSamples<false> (tap, crossfading, withMirror, amounts + j, spanWet, done, span)) || loud;
 
-                if (crossfading)
-                    return mirror ? echo::runSpan<true, true, st> (tap, amounts + j, spanWet, span)
-                                  : echo::runSpan<true, false, st> (tap, amounts + j, spanWet, span);
-
-                return used[2] ? echo::runSpan<false, true, st> (tap, amounts, spanWet, span)
-                               : echo::runSpan<false, false, st> (tap, amounts, spanWet, span);
-            };
-
-            loud = (stereo ? dispatch (std::true_type {}) : dispatch (std::false_type {})) || loud;
             j += span;
         }
 
@@ -462,11 +454,36 @@ bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPos
     alignas (32) float fed[2 * echo::maxStagedRun + 8];
     std::fill (fed, fed + 2 * length, 0.0f);
 
+    // Each stream a register at a time, its last frames as the sample-by-sample road reads them.
+    auto addStream = [&] (int r, float scale) noexcept
+    {
+        const auto* p1 = starts[r];
+        const auto* newP1 = starts[r + 1];
+        const auto fraction = reads[r]->fraction, newFraction = reads[r + 1]->fraction;
+
+        for (int t = kernels->addStream (p1, fraction, newP1, newFraction, amountsTwice, scale, fed, length); t < length; ++t)
+        {
+            float left, right;
+            echo::catmullRomStereo (p1 + 2 * t, fraction, left, right);
+
+            if (newP1 != nullptr)
+            {
+                float newLeft, newRight;
+                echo::catmullRomStereo (newP1 + 2 * t, newFraction, newLeft, newRight);
+                left = echo::blend (left, newLeft, amountsTwice[2 * t]);
+                right = echo::blend (right, newRight, amountsTwice[2 * t]);
+            }
+
+            fed[2 * t] += left * scale;
+            fed[2 * t + 1] += right * scale;
+        }
+    };
+
     if (used[0])
-        echo::wide::addStream (starts[0], once.fraction, starts[1], newOnce.fraction, amountsTwice, (1.0f - pendulum) * tail, fed, length);
+        addStream (0, (1.0f - pendulum) * tail);
 
     if (used[2])
-        echo::wide::addStream (starts[2], twice.fraction, starts[3], newTwice.fraction, amountsTwice, tail * tail * pendulum, fed, length);
+        addStream (2, tail * tail * pendulum);
 
     for (int j = 0; j < length; ++j)
     {

@@ -5,6 +5,7 @@
 // width's instructions; the engine chooses a table once, when it is prepared.
 
 #include "engine/EchoWidth.h"
+#include "engine/kernels/SpanTap.h"
 
 namespace quillet::echo
 {
@@ -19,6 +20,16 @@ struct EchoKernels
     /** Sanitised (finite and bounded) inputs and their peaks for `length` samples; right is null
         for a mono buffer, whose right input is the left. Returns whether some peak is 0. */
     bool (*readInputs) (const float* left, const float* right, float* inL, float* inR, float* peaks, int length) noexcept = nullptr;
+
+    /** The staged road: one stereo tap over a stretch whose reads each lie inside a page, added
+        into the interleaved wet sums, whole registers of frames (SpanKernels.h). */
+    SpanRun (*runSpan) (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool crossfading,
+                        bool withMirror, bool findLoud) noexcept = nullptr;
+
+    /** The staged road's feedback: a read stream, scaled (and blended while crossfading), added
+        to interleaved frames, whole registers of them. The fused widths alone: null at SSE2. */
+    int (*addStream) (const float* p1, float fraction, const float* newP1, float newFraction, const float* amountsTwice,
+                      float scale, float* out, int length) noexcept = nullptr;
 };
 
 /** The kernels of `width`, which the processor must run (hasWidth). */

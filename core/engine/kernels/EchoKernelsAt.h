@@ -7,6 +7,7 @@
 
 #include "engine/kernels/EchoKernels.h"
 #include "engine/kernels/InputKernels.h"
+#include "engine/kernels/SpanKernels.h"
 
 namespace quillet::echo::kernels
 {
@@ -19,6 +20,13 @@ constexpr EchoKernels kernelTable (Width width) noexcept
 
     // The inputs.
     k.readInputs = &InputKernels<Arch>::readInputs;
+
+    // The staged road's spans, and its feedback streams at the fused widths.
+    k.runSpan = &SpanKernels<Arch>::runSpan;
+
+    if constexpr (! keepsOrder<Arch>)
+        k.addStream = &SpanKernels<Arch>::addStream;
+
     return k;
 }
 }

@@ -53,6 +53,9 @@ struct Lanes<xsimd::fma3<xsimd::avx2>>
 
     static Floats swapSides (Floats v) noexcept { return _mm256_permute_ps (v, _MM_SHUFFLE (2, 3, 0, 1)); }
     static int bits (Mask m) noexcept { return _mm256_movemask_ps (m); }
+
+    /** a * b + c, rounded once. */
+    static Floats fma (Floats a, Floats b, Floats c) noexcept { return _mm256_fmadd_ps (a, b, c); }
 };
 
 #endif
@@ -73,6 +76,9 @@ struct Lanes<xsimd::avx512bw>
 
     static Floats swapSides (Floats v) noexcept { return _mm512_permute_ps (v, _MM_SHUFFLE (2, 3, 0, 1)); }
     static int bits (Mask m) noexcept { return (int) m.data; }
+
+    /** a * b + c, rounded once (xsimd 8.1's fma multiplies and adds apart at AVX-512). */
+    static Floats fma (Floats a, Floats b, Floats c) noexcept { return _mm512_fmadd_ps (a, b, c); }
 };
 #endif
 }
