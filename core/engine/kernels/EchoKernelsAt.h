@@ -7,6 +7,8 @@
 
 #include "engine/kernels/EchoKernels.h"
 #include "engine/kernels/InputKernels.h"
+#include "engine/kernels/BlockRunKernels.h"
+#include "engine/kernels/BlockTapKernels.h"
 
 namespace quillet::echo::kernels
 {
@@ -19,6 +21,17 @@ constexpr EchoKernels kernelTable (Width width) noexcept
 
     // The inputs.
     k.readInputs = &InputKernels<Arch>::readInputs;
+
+    // The block road's taps, normalisation and feedback.
+    k.normaliseBlockRun = &BlockRunKernels<Arch>::normalise;
+    k.blockTapExact = &BlockTapKernels<Arch>::exact;
+
+    if constexpr (! keepsOrder<Arch>)
+    {
+        k.blockTapFused = &BlockTapKernels<Arch>::fused;
+        k.feedBlockRun = &BlockRunKernels<Arch>::feed;
+        k.boundBlockRun = &BlockRunKernels<Arch>::bound;
+    }
     return k;
 }
 }
