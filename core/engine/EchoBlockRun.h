@@ -3,7 +3,7 @@
 #include "engine/EchoEngine.h"
 #include "engine/kernels/BlockRunData.h"
 
-// Kernels four samples to a register on x86-64 processors that have AVX, chosen at run time.
+// Wide stages on x86-64 processors that have AVX2 and FMA, chosen at run time.
 #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
  #define QUILLET_WIDE_KERNELS 1
 #else
