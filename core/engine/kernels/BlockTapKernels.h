@@ -202,28 +202,28 @@ struct BlockTapKernels : BlockReads<Arch>
             const auto each = [&] (auto h)
             {
                 constexpr int H = decltype (h)::value;
-                auto read = readExact<H> (t.delay, s.tap);
 
-                if constexpr (crossfading)
+                // A stream's read, blended towards the new echo time's while the time crossfades.
+                const auto stream = [&] (const Reads& reads, [[maybe_unused]] const Reads& newReads)
                 {
-                    const auto x = Lane::template halfTwice<H> (s.crossfade);
-                    const auto blending = Lane::template halfTwice<H> (Lane::ones (s.crossMask));
-                    const auto newRead = readExact<H> (t.delay, s.newTap);
-                    read = R::blend (blending, read + (newRead - read) * x, read);
-                }
-
-                if constexpr (mirrored)
-                {
-                    auto mirror = readExact<H> (t.delay, s.mirror);
+                    auto read = readExact<H> (t.delay, reads);
 
                     if constexpr (crossfading)
                     {
                         const auto x = Lane::template halfTwice<H> (s.crossfade);
                         const auto blending = Lane::template halfTwice<H> (Lane::ones (s.crossMask));
-                        const auto newMirror = readExact<H> (t.delay, s.newMirror);
-                        mirror = R::blend (blending, mirror + (newMirror - mirror) * x, mirror);
+                        const auto newRead = readExact<H> (t.delay, newReads);
+                        read = R::blend (blending, read + (newRead - read) * x, read);
                     }
 
+                    return read;
+                };
+
+                auto read = stream (s.tap, s.newTap);
+
+                if constexpr (mirrored)
+                {
+                    const auto mirror = stream (s.mirror, s.newMirror);
                     const auto withMirror = read + (mirror * Lane::template halfTwice<H> (s.tail)) * Lane::template halfTwice<H> (s.pendulum);
                     read = R::blend (Lane::template halfTwice<H> (Lane::ones (s.mirrorMask)), withMirror, read);
                 }
