@@ -12,7 +12,6 @@
 #include "engine/EchoWideSpans.h"
 
 #include <cstring>
-#include <utility>
 
 namespace
 {
@@ -271,24 +270,6 @@ void EchoEngine::keepRecentControls (int from, int count) noexcept
 
         if (bits == 0)
             continue;
-
-       #if defined (__SSE2__)
-        if (count == 4)
-        {
-            for (auto [recent, rows] : { std::pair { run.recentLevels, run.levels }, std::pair { run.recentSides, run.sides } })
-            {
-                auto r0 = _mm_load_ps (recent[0] + 4 * g), r1 = _mm_load_ps (recent[1] + 4 * g);
-                auto r2 = _mm_load_ps (recent[2] + 4 * g), r3 = _mm_load_ps (recent[3] + 4 * g);
-                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-                _mm_store_ps (rows[4 * g] + from, r0);
-                _mm_store_ps (rows[4 * g + 1] + from, r1);
-                _mm_store_ps (rows[4 * g + 2] + from, r2);
-                _mm_store_ps (rows[4 * g + 3] + from, r3);
-            }
-
-            continue;
-        }
-       #endif
 
         for (auto left = bits; left != 0; left &= left - 1)
         {
