@@ -98,6 +98,9 @@ public:
         reuseSlot = 0;
     }
 
+    /** Every ring slot's page, for readers that find frames themselves (the engine's kernels). */
+    const float* const* getSlots() const noexcept { return pageMap.data(); }
+
     /** The interleaved frames of a ring slot (left, right, left, ...). */
     float* getSlot (int slot) const noexcept { return pageMap[(size_t) slot]; }
 

@@ -11,7 +11,6 @@
 #include "engine/kernels/EchoKernels.h"
 
 #include <cstring>
-#include <utility>
 
 namespace
 {
@@ -128,8 +127,7 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         normaliseBlockRun();
         readBlockRunInputs (call, pos);
 
-        if (wide)
-            planWideBlockRun();
+        planWideBlockRun();
 
         writeBlockRun (call);
         sumBlockRunTaps (call.stereo);
@@ -272,24 +270,6 @@ void EchoEngine::keepRecentControls (int from, int count) noexcept
         if (bits == 0)
             continue;
 
-       #if defined (__SSE2__)
-        if (count == 4)
-        {
-            for (auto [recent, rows] : { std::pair { run.recentLevels, run.levels }, std::pair { run.recentSides, run.sides } })
-            {
-                auto r0 = _mm_load_ps (recent[0] + 4 * g), r1 = _mm_load_ps (recent[1] + 4 * g);
-                auto r2 = _mm_load_ps (recent[2] + 4 * g), r3 = _mm_load_ps (recent[3] + 4 * g);
-                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-                _mm_store_ps (rows[4 * g] + from, r0);
-                _mm_store_ps (rows[4 * g + 1] + from, r1);
-                _mm_store_ps (rows[4 * g + 2] + from, r2);
-                _mm_store_ps (rows[4 * g + 3] + from, r3);
-            }
-
-            continue;
-        }
-       #endif
-
         for (auto left = bits; left != 0; left &= left - 1)
         {
             const auto i = 4 * g + __builtin_ctzll (left);
@@ -301,57 +281,6 @@ void EchoEngine::keepRecentControls (int from, int count) noexcept
             }
         }
     }
-}
-
-void EchoEngine::normaliseBlockRun() noexcept
-{
-    if (wideSpans)
-    {
-        normaliseBlockRunWide();
-        return;
-    }
-
-    // Per sample, the sum of the squared levels in tap order, as the sample-by-sample road
-    // adds them; taps whose level is 0 there add +0, which changes no bit. Four samples at a time.
-    auto& run = *blockRun;
-    // With no level moving, every sample has the first one's sum.
-    const auto length = run.varying == 0 ? juce::jmin (run.length, 1) : run.length;
-
-    for (int j = 0; j < length; j += 4)
-    {
-       #if defined (__SSE2__)
-        auto sum = _mm_setzero_ps();
-
-        for (auto bits = run.levelled; bits != 0; bits &= bits - 1)
-        {
-            const auto i = __builtin_ctzll (bits);
-            const auto level = ((run.varying >> i) & 1) != 0 ? _mm_load_ps (run.levels[i] + j) : _mm_set1_ps (run.firstLevels[i]);
-            sum = _mm_add_ps (sum, _mm_mul_ps (level, level));
-        }
-
-        _mm_store_ps (run.levelNorm + j, _mm_div_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_sqrt_ps (sum), _mm_set1_ps (1.0f))));
-       #else
-        for (int k = j; k < juce::jmin (j + 4, length); ++k)
-        {
-            float sum = 0.0f;
-
-            for (auto bits = run.levelled; bits != 0; bits &= bits - 1)
-            {
-                const auto i = __builtin_ctzll (bits);
-                const auto level = ((run.varying >> i) & 1) != 0 ? run.levels[i][k] : run.firstLevels[i];
-                sum += level * level;
-            }
-
-            run.levelNorm[k] = 1.0f / juce::jmax (1.0f, std::sqrt (sum));
-        }
-       #endif
-    }
-
-    if (length < run.length)
-        std::fill (run.levelNorm + 1, run.levelNorm + run.length, run.levelNorm[0]);
-
-    levelNorm = run.levelNorm[run.length - 1];
-    run.loudestNorm = *std::max_element (run.levelNorm, run.levelNorm + run.length);
 }
 
 void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
@@ -403,7 +332,7 @@ void EchoEngine::writeBlockRun (const CallState& call) noexcept
     alignas (32) float fed[2 * BlockRun::capacity];
 
     // The feedback of the whole run at once, where its reads take no frame of the run itself.
-    if (wideSpans && feedBlockRunWide (fed))
+    if (feedBlockRunFused (fed))
     {
         for (int j = 0; j < run.length; ++j)
         {
@@ -431,90 +360,6 @@ void EchoEngine::writeBlockRun (const CallState& call) noexcept
 
         writeFrames[2 * j] = echo::feedbackSample (run.inL[j], once.left, twice.left, T, p);
         writeFrames[2 * j + 1] = echo::feedbackSample (run.inR[j], once.right, twice.right, T, p);
-    }
-}
-
-void EchoEngine::blockRunTapSample (int tap, int j, float level, float side, bool stereo, float& meter) noexcept
-{
-    auto& run = *blockRun;
-    writePosition = run.firstPosition + j;
-    writtenFrames = run.written[j];
-
-    const auto x = run.crossfade[j], T = run.tail[j], p = run.pendulum[j];
-    const auto frames = run.timeFrames[j], newFrames = run.newFrames[j], s = run.swing[j], nc = run.tapCount[j];
-    const auto offset = tapOffset (tap, s);
-    auto read = readDelay (clampPosition (offset * frames), stereo);
-
-    if (x > 0.0f)
-        readDelayCrossfaded (clampPosition (offset * newFrames), x, stereo, read);
-
-    if (p > 0.0f && T > 0.0f)
-    {
-        auto reflected = readDelay (clampPosition (tapDelay (tap, frames, s, nc, frames * nc * 0.25f)), stereo);
-
-        if (x > 0.0f)
-            readDelayCrossfaded (clampPosition (tapDelay (tap, newFrames, s, nc, newFrames * nc * 0.25f)), x, stereo, reflected);
-
-        read.left = echo::addMirror (read.left, reflected.left, T, p);
-        read.right = echo::addMirror (read.right, reflected.right, T, p);
-    }
-
-    const auto g = stereo ? run.pingPong[j] : 0.0f;
-    const auto meterMid = run.pingPong[j] >= 0.5f && stereo;
-
-    if (echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor)
-        meter = juce::jmax (meter, level * run.levelNorm[j]);
-
-    echo::weighTap (read.left, read.right, level, g, side, run.wet[2 * j], run.wet[2 * j + 1]);
-}
-
-void EchoEngine::sumBlockRunTaps (bool stereo) noexcept
-{
-    auto& run = *blockRun;
-    std::fill (run.wet, run.wet + 2 * run.length, 0.0f);
-    const auto fast = stereo && wideSpans;
-
-    for (auto bits = run.sounding; bits != 0; bits &= bits - 1)
-    {
-        const auto tap = __builtin_ctzll (bits);
-        auto meter = tapMeters[tap];
-
-        if (fast && runBlockTapFast (tap, meter))
-        {
-            tapMeters[tap] = meter;
-            continue;
-        }
-
-       #if defined (__SSE2__)
-        if (stereo)
-        {
-            if (run.crossfading)
-            {
-                if (run.mirrored) runBlockTapStereo<true, true> (tap, meter);
-                else              runBlockTapStereo<true, false> (tap, meter);
-            }
-            else
-            {
-                if (run.mirrored) runBlockTapStereo<false, true> (tap, meter);
-                else              runBlockTapStereo<false, false> (tap, meter);
-            }
-
-            tapMeters[tap] = meter;
-            continue;
-        }
-       #endif
-
-        const auto varying = ((run.varying >> tap) & 1) != 0;
-
-        for (int j = 0; j < run.length; ++j)
-        {
-            const auto level = varying ? run.levels[tap][j] : run.firstLevels[tap];
-
-            if (level > echo::silentLevel)
-                blockRunTapSample (tap, j, level, varying ? run.sides[tap][j] : run.firstSides[tap], stereo, meter);
-        }
-
-        tapMeters[tap] = meter;
     }
 }
 

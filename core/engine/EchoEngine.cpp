@@ -66,9 +66,7 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
 
     // The width is chosen here, once: every road of every call takes its kernels.
     kernelWidth = std::min (widthLimit, echo::widestWidth());
-    wideKernels = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx;
     wideSpans = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx2;
-    widestKernels = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx512;
     kernels = &echo::kernelsFor (kernelWidth);
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));

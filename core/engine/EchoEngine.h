@@ -9,7 +9,7 @@
 #include "engine/NumTaps.h"
 
 namespace quillet::echo::wide { struct FinishRun; }
-namespace quillet::echo { struct EchoKernels; }
+namespace quillet::echo { struct EchoKernels; struct DelayPages; }
 
 #include <cstdint>
 #include <memory>
@@ -273,43 +273,36 @@ private:
     void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
     void normaliseBlockRun() noexcept;
-    void normaliseBlockRunWide() noexcept;
     /** The inputs of a block run, their peaks and the frames readable at each of its samples. */
     void readBlockRunInputs (const CallState& call, int start) noexcept;
-    /** The feedback and writes of a block run, one sample at a time as the line grows, or on
-        processors with AVX2 at once where no read takes a frame of the run itself. */
+    /** The feedback and writes of a block run, one sample at a time as the line grows, or with
+        the fused kernels at once where no read takes a frame of the run itself. */
     void writeBlockRun (const CallState& call) noexcept;
-    /** The feedback of every sample of a block run into `fed` (left and right of each), on
-        processors with AVX2: false, for the run to go a sample at a time, when some read takes
-        a frame of the run itself, a frame not yet readable, or controls that move. */
-    bool feedBlockRunWide (float* fed) noexcept;
+    /** The feedback of every sample of a block run into `fed` (left and right of each), with the
+        fused kernels: false, for the run to go a sample at a time, when some read takes a frame
+        of the run itself, a frame not yet readable, or controls that move. */
+    bool feedBlockRunFused (float* fed) noexcept;
     /** The feedback of sample j of a block run into `fed`, read as the sample-by-sample road reads it. */
     void feedSample (int j, float* fed) noexcept;
     /** Each tap that can sound over the run, in tap order. */
     void sumBlockRunTaps (bool stereo) noexcept;
     /** One sample of one tap on a block run, as the sample-by-sample road reads and weighs it. */
     void blockRunTapSample (int tap, int j, float level, float side, bool stereo, float& meter) noexcept;
-    /** One tap over a stereo block run, a pair of samples per register where every read lies inside a page. */
-    template <bool crossfading, bool mirrored>
-    void runBlockTapStereo (int tap, float& meter) noexcept;
-    /** The same with four samples per register, on processors that have AVX. */
-    template <bool crossfading, bool mirrored>
-    void runBlockTapWide (int tap, float& meter) noexcept;
-    /** What the feedback and taps of a block run share on the AVX2 road: which controls stand
+    /** What the feedback and taps of a block run share on the fused road: which controls stand
         still, the range of the echo time, the readable frames. */
     void planWideBlockRun() noexcept;
-    /** One tap over a stereo block run on processors with AVX2 and FMA, when the plan allows it
-        and all its reads lie in one page of readable memory for the whole run (or none of them
-        is readable yet); false, having added nothing, otherwise. */
-    bool runBlockTapFast (int tap, float& meter) noexcept;
+    /** One tap over a stereo block run with the fused kernel, when the plan allows it and all
+        its reads lie in one page of readable memory for the whole run (or none of them is
+        readable yet); false, having added nothing, otherwise. */
+    bool runBlockTapFused (int tap, float& meter) noexcept;
+    /** The delay memory as the kernels read it. */
+    quillet::echo::DelayPages delayPages() const noexcept;
     /** Samples of one tap taken as the sample-by-sample road reads them. */
     void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
     // The width prepare() chose, and what it means for each road.
     quillet::echo::Width widthLimit = quillet::echo::Width::avx512;
     quillet::echo::Width kernelWidth = quillet::echo::Width::sse2;
-    bool wideKernels = false;   // AVX: the block road's taps four samples per register
     bool wideSpans = false;     // AVX2 and FMA: the staged and block roads' wide stages
-    bool widestKernels = false; // AVX-512: the block road's taps eight samples per register
     const quillet::echo::EchoKernels* kernels = nullptr;   // the chosen width's table
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;

@@ -21,18 +21,15 @@ namespace quillet::echo
 {
 namespace
 {
-    constexpr const char* names[] { "sse2", "avx", "avx2", "avx512" };
+    constexpr const char* names[] { "sse2", "avx2", "avx512" };
 
     Width detectWidest() noexcept
     {
        #if defined (QUILLET_HAS_FEATURE)
         __builtin_cpu_init();
 
-        if (! QUILLET_HAS_FEATURE (AVX, "avx"))
-            return Width::sse2;
-
         if (! (QUILLET_HAS_FEATURE (AVX2, "avx2") && QUILLET_HAS_FEATURE (FMA, "fma")))
-            return Width::avx;
+            return Width::sse2;
 
         if (! (QUILLET_HAS_FEATURE (AVX512F, "avx512f") && QUILLET_HAS_FEATURE (AVX512VL, "avx512vl")
                && QUILLET_HAS_FEATURE (AVX512DQ, "avx512dq") && QUILLET_HAS_FEATURE (AVX512BW, "avx512bw")))

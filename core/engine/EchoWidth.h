@@ -7,11 +7,10 @@
 namespace quillet::echo
 {
 /** The kernels' widths, narrowest first. A processor that runs one runs every narrower one:
-    SSE2 (two samples per register, the sample-by-sample road's own arithmetic), AVX (the
-    block road's taps four samples per register, with the same arithmetic), AVX2 with FMA
-    (the staged and block roads four frames per register, fused and reordered within 1e-6)
-    and AVX-512 (the block road's taps eight samples per register, as the AVX2 ones add). */
-enum class Width { sse2, avx, avx2, avx512 };
+    SSE2 (two frames per register, the sample-by-sample road's own arithmetic; processors with
+    AVX but not AVX2 and FMA take it too), AVX2 with FMA (four frames per register, fused and
+    reordered within 1e-6) and AVX-512 (eight frames per register, as the AVX2 ones add). */
+enum class Width { sse2, avx2, avx512 };
 
 /** The widest width this processor runs, from the features the C library reports usable:
     cpuid as the processor (or an emulator) answers it, less any the system masks off for the
@@ -24,7 +23,7 @@ bool hasWidth (Width width) noexcept;
 /** Every width this processor runs, narrowest first. Allocates. */
 std::vector<Width> processorWidths();
 
-/** "sse2", "avx", "avx2" or "avx512". */
+/** "sse2", "avx2" or "avx512". */
 const char* widthName (Width width) noexcept;
 
 /** The width a name of widthName gives (any case); false when it names none. */

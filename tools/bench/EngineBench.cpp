@@ -2,7 +2,7 @@
 // sample-by-sample road, so every fast path shows what it gains. A command of its own,
 // never part of the test run.
 //
-//   quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only] [--width sse2|avx|avx2|avx512]
+//   quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only] [--width sse2|avx2|avx512]
 //   (--width runs the kernels of that width, at most the processor's widest; by default the widest)
 
 #include "engine/EchoEngine.h"
@@ -117,7 +117,7 @@ int main (int argc, char** argv)
     bool fastOnly = false;
     auto width = quillet::echo::widestWidth();
     const char* usage = "usage: quillet-engine-bench [--seconds 5] [--only ROAD] [--taps N] [--fast-only]"
-                        " [--width sse2|avx|avx2|avx512]\n"
+                        " [--width sse2|avx2|avx512]\n"
                         "  --width  run the engine's kernels of that width (at most this processor's widest,"
                         " the default)\n";
 

@@ -4,7 +4,7 @@
 // floor: what the host layer itself costs), plus the memory one prepared instance holds.
 //
 //   quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]
-//                 [--rate HZ] [--block N] [--width sse2|avx|avx2|avx512]
+//                 [--rate HZ] [--block N] [--width sse2|avx2|avx512]
 //   (--only takes a whole scenario name, or any text the wanted names hold; each figure is
 //   the least disturbed of --repeats timed stretches of --seconds of audio each; --rate and
 //   --block keep one of the rates and block sizes, for a profile of that one; --width runs the
@@ -128,7 +128,6 @@ const char* featuresAbove (quillet::echo::Width width)
     switch (width)
     {
         case quillet::echo::Width::sse2:   return "-AVX,-AVX2,-FMA,-AVX512F,-AVX512VL,-AVX512DQ,-AVX512BW";
-        case quillet::echo::Width::avx:    return "-AVX2,-FMA,-AVX512F,-AVX512VL,-AVX512DQ,-AVX512BW";
         case quillet::echo::Width::avx2:   return "-AVX512F,-AVX512VL,-AVX512DQ,-AVX512BW";
         case quillet::echo::Width::avx512: return "";
     }
@@ -292,7 +291,7 @@ int main (int argc, char** argv)
     juce::String floor;
    #endif
     const char* usage = "usage: quillet-bench [--plugin PATH] [--floor PATH] [--seconds 10] [--repeats 3] [--only NAME]"
-                        " [--rate HZ] [--block N] [--width sse2|avx|avx2|avx512]\n"
+                        " [--rate HZ] [--block N] [--width sse2|avx2|avx512]\n"
                         "  --width  run the module as on a processor whose widest kernels are of that width"
                         " (at most this one's; glibc masks the wider features off for the process)\n";
     double seconds = 10.0, onlyRate = 0.0;

@@ -7,8 +7,14 @@
 #include "engine/EchoWidth.h"
 #include "engine/kernels/SpanTap.h"
 
+#include <cstdint>
+
 namespace quillet::echo
 {
+struct BlockRunData;
+struct BlockTap;
+struct BlockFeed;
+
 struct EchoKernels
 {
     Width width = Width::sse2;
@@ -30,6 +36,23 @@ struct EchoKernels
         to interleaved frames, whole registers of them. The fused widths alone: null at SSE2. */
     int (*addStream) (const float* p1, float fraction, const float* newP1, float newFraction, const float* amountsTwice,
                       float scale, float* out, int length) noexcept = nullptr;
+
+    /** The block road's loudness normalisation of every sample of a run, and its largest. */
+    void (*normaliseBlockRun) (BlockRunData& run) noexcept = nullptr;
+
+    /** One tap over a stereo block run, any run, with the sample-by-sample road's bits; samples
+        whose reads are not plain get their bits in leftOut. Returns where it stopped. */
+    int (*blockTapExact) (const BlockTap& tap, float& meter, uint64_t* leftOut) noexcept = nullptr;
+
+    /** Fused only (null at SSE2): one tap over a stereo run whose plan is fast and whose read
+        streams the road placed, as blockTapExact leaves samples out. */
+    int (*blockTapFused) (const BlockTap& tap, float& meter, uint64_t* leftOut) noexcept = nullptr;
+
+    /** Fused only: the range of a run's echo times and readable frames (its plan's). */
+    void (*boundBlockRun) (BlockRunData& run) noexcept = nullptr;
+
+    /** Fused only: the feedback of a run the road placed into `fed`, as blockTapExact leaves samples out. */
+    int (*feedBlockRun) (const BlockFeed& feed, float* fed, uint64_t* leftOut) noexcept = nullptr;
 };
 
 /** The kernels of `width`, which the processor must run (hasWidth). */

@@ -9,6 +9,9 @@
 #include "engine/kernels/InputKernels.h"
 #include "engine/kernels/SpanKernels.h"
 
+#include "engine/kernels/BlockRunKernels.h"
+#include "engine/kernels/BlockTapKernels.h"
+
 namespace quillet::echo::kernels
 {
 template <class Arch>
@@ -27,6 +30,16 @@ constexpr EchoKernels kernelTable (Width width) noexcept
     if constexpr (! keepsOrder<Arch>)
         k.addStream = &SpanKernels<Arch>::addStream;
 
+    // The block road's taps, normalisation and feedback.
+    k.normaliseBlockRun = &BlockRunKernels<Arch>::normalise;
+    k.blockTapExact = &BlockTapKernels<Arch>::exact;
+
+    if constexpr (! keepsOrder<Arch>)
+    {
+        k.blockTapFused = &BlockTapKernels<Arch>::fused;
+        k.feedBlockRun = &BlockRunKernels<Arch>::feed;
+        k.boundBlockRun = &BlockRunKernels<Arch>::bound;
+    }
     return k;
 }
 }

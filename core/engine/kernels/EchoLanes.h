@@ -2,8 +2,9 @@
 
 // The lane moves the kernels need that xsimd does not give in one instruction: each sample's
 // value twice (for its left and right), left and right swapped, a comparison's lanes as bits,
-// and four-frame gathers of stereo frames. The only file of the kernels with raw intrinsics:
-// one specialisation per architecture, registers of two, four and eight stereo frames.
+// a fused multiply-add, and the gathers of four stereo frames per read, turned frame by frame
+// into registers. The only file of the kernels with raw intrinsics: one specialisation per
+// architecture, registers of two, four and eight stereo frames.
 
 #include <xsimd/xsimd.hpp>
 
@@ -36,6 +37,26 @@ struct Lanes<xsimd::sse2>
 
     static Floats swapSides (Floats v) noexcept { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 3, 0, 1)); }
     static int bits (Mask m) noexcept { return _mm_movemask_ps (m); }
+    static int bits (xsimd::batch_bool<int32_t, xsimd::sse2> m) noexcept { return _mm_movemask_ps (_mm_castsi128_ps (m)); }
+
+    /** A comparison's lanes as all ones or zeros, to mask values with. */
+    static Floats ones (Mask m) noexcept { return Floats (m.data); }
+
+    /** Lanes h * frames .. (h + 1) * frames - 1 of v, each twice. */
+    template <int h>
+    static Floats halfTwice (Floats v) noexcept { return h == 0 ? _mm_unpacklo_ps (v, v) : _mm_unpackhi_ps (v, v); }
+
+    /** The four frames from each of p[0 .. frames - 1] (oldest first), frame by frame: y3 the
+        oldest of each read, y0 the newest, left and right of each read side by side. */
+    static void gather (const float* const* p, Floats& y3, Floats& y2, Floats& y1, Floats& y0) noexcept
+    {
+        const auto olderA = _mm_loadu_ps (p[0]), newerA = _mm_loadu_ps (p[0] + 4);
+        const auto olderB = _mm_loadu_ps (p[1]), newerB = _mm_loadu_ps (p[1] + 4);
+        y3 = _mm_movelh_ps (olderA, olderB);
+        y2 = _mm_movehl_ps (olderB, olderA);
+        y1 = _mm_movelh_ps (newerA, newerB);
+        y0 = _mm_movehl_ps (newerB, newerA);
+    }
 };
 
 #if XSIMD_WITH_FMA3_AVX2
@@ -56,6 +77,26 @@ struct Lanes<xsimd::fma3<xsimd::avx2>>
 
     /** a * b + c, rounded once. */
     static Floats fma (Floats a, Floats b, Floats c) noexcept { return _mm256_fmadd_ps (a, b, c); }
+
+    static int bits (xsimd::batch_bool<int32_t, xsimd::fma3<xsimd::avx2>> m) noexcept { return _mm256_movemask_ps (_mm256_castsi256_ps (m)); }
+    static Floats ones (Mask m) noexcept { return Floats (m.data); }
+
+    template <int h>
+    static Floats halfTwice (Floats v) noexcept
+    {
+        return _mm256_permutevar8x32_ps (v, _mm256_setr_epi32 (4 * h, 4 * h, 4 * h + 1, 4 * h + 1, 4 * h + 2, 4 * h + 2, 4 * h + 3, 4 * h + 3));
+    }
+
+    static void gather (const float* const* p, Floats& y3, Floats& y2, Floats& y1, Floats& y0) noexcept
+    {
+        const auto a = _mm256_loadu_ps (p[0]), b = _mm256_loadu_ps (p[1]), c = _mm256_loadu_ps (p[2]), d = _mm256_loadu_ps (p[3]);
+        const auto olderAC = _mm256_permute2f128_ps (a, c, 0x20), newerAC = _mm256_permute2f128_ps (a, c, 0x31);
+        const auto olderBD = _mm256_permute2f128_ps (b, d, 0x20), newerBD = _mm256_permute2f128_ps (b, d, 0x31);
+        y3 = _mm256_shuffle_ps (olderAC, olderBD, _MM_SHUFFLE (1, 0, 1, 0));
+        y2 = _mm256_shuffle_ps (olderAC, olderBD, _MM_SHUFFLE (3, 2, 3, 2));
+        y1 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (1, 0, 1, 0));
+        y0 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (3, 2, 3, 2));
+    }
 };
 
 #endif
@@ -79,6 +120,33 @@ struct Lanes<xsimd::avx512bw>
 
     /** a * b + c, rounded once (xsimd 8.1's fma multiplies and adds apart at AVX-512). */
     static Floats fma (Floats a, Floats b, Floats c) noexcept { return _mm512_fmadd_ps (a, b, c); }
+
+    static int bits (xsimd::batch_bool<int32_t, xsimd::avx512bw> m) noexcept { return (int) m.data; }
+    static Floats ones (Mask m) noexcept { return _mm512_castsi512_ps (_mm512_movm_epi32 (m.data)); }
+
+    template <int h>
+    static Floats halfTwice (Floats v) noexcept
+    {
+        return _mm512_permutexvar_ps (_mm512_setr_epi32 (8 * h, 8 * h, 8 * h + 1, 8 * h + 1, 8 * h + 2, 8 * h + 2, 8 * h + 3, 8 * h + 3,
+                                                         8 * h + 4, 8 * h + 4, 8 * h + 5, 8 * h + 5, 8 * h + 6, 8 * h + 6, 8 * h + 7, 8 * h + 7),
+                                      v);
+    }
+
+    static void gather (const float* const* p, Floats& y3, Floats& y2, Floats& y1, Floats& y0) noexcept
+    {
+        // Samples two apart share a register, their halves (two frames each) sorted by age
+        // across the lanes, then paired with their neighbours' frame by frame.
+        const auto even0 = _mm512_insertf32x8 (_mm512_castps256_ps512 (_mm256_loadu_ps (p[0])), _mm256_loadu_ps (p[2]), 1);
+        const auto even1 = _mm512_insertf32x8 (_mm512_castps256_ps512 (_mm256_loadu_ps (p[4])), _mm256_loadu_ps (p[6]), 1);
+        const auto odd0 = _mm512_insertf32x8 (_mm512_castps256_ps512 (_mm256_loadu_ps (p[1])), _mm256_loadu_ps (p[3]), 1);
+        const auto odd1 = _mm512_insertf32x8 (_mm512_castps256_ps512 (_mm256_loadu_ps (p[5])), _mm256_loadu_ps (p[7]), 1);
+        const auto olderEven = _mm512_shuffle_f32x4 (even0, even1, 0x88), newerEven = _mm512_shuffle_f32x4 (even0, even1, 0xdd);
+        const auto olderOdd = _mm512_shuffle_f32x4 (odd0, odd1, 0x88), newerOdd = _mm512_shuffle_f32x4 (odd0, odd1, 0xdd);
+        y3 = _mm512_shuffle_ps (olderEven, olderOdd, _MM_SHUFFLE (1, 0, 1, 0));
+        y2 = _mm512_shuffle_ps (olderEven, olderOdd, _MM_SHUFFLE (3, 2, 3, 2));
+        y1 = _mm512_shuffle_ps (newerEven, newerOdd, _MM_SHUFFLE (1, 0, 1, 0));
+        y0 = _mm512_shuffle_ps (newerEven, newerOdd, _MM_SHUFFLE (3, 2, 3, 2));
+    }
 };
 #endif
 }

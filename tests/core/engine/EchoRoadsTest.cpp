@@ -292,10 +292,9 @@ std::string nameOf (const testing::TestParamInfo<WidthAndScenario>& info)
 TEST_P (EchoRoads, fastRoadsGiveTheSamplesOfTheSampleBySampleRoad)
 {
     const auto [width, k] = GetParam();
-    // SSE2 keeps the sample-by-sample road's operations and their order, and the AVX block
-    // kernel takes the same operations lane by lane: its bits. AVX2 with FMA and AVX-512 fuse
-    // and add in another order.
-    const auto exact = width <= quillet::echo::Width::avx;
+    // SSE2 keeps the sample-by-sample road's operations and their order: its bits. AVX2 with
+    // FMA and AVX-512 fuse and add in another order.
+    const auto exact = width == quillet::echo::Width::sse2;
     const auto& s = scenarios[k];
     SCOPED_TRACE (s.name);
     const auto& want = reference (k);
@@ -354,7 +353,7 @@ TEST_P (EchoLongReads, wideRoadsReadTheLongestTimesAt192kHzWhereTheSampleBySampl
         SCOPED_TRACE (s.name);
         const auto want = render (s, 1, Road::sampleBySample, quillet::echo::Width::sse2);
         const auto fast = render (s, 512, Road::subBlockPerStretch, width);
-        const auto exact = width <= quillet::echo::Width::avx;
+        const auto exact = width == quillet::echo::Width::sse2;
         echoroads::expectClose (fast.left, want.left, exact, "left");
         echoroads::expectClose (fast.right, want.right, exact, "right");
     }

@@ -19,7 +19,7 @@ TEST (EchoWidth, detectionFollowsTheProcessorItRunsOn)
     EXPECT_EQ (widths.front(), Width::sse2);
     EXPECT_EQ (widths.back(), widest);
 
-    for (const auto w : { Width::sse2, Width::avx, Width::avx2, Width::avx512 })
+    for (const auto w : { Width::sse2, Width::avx2, Width::avx512 })
         EXPECT_EQ (quillet::echo::hasWidth (w), w <= widest) << quillet::echo::widthName (w);
 
     if (const char* expected = std::getenv ("QUILLET_EXPECTED_WIDTH"); expected != nullptr && *expected != 0)
@@ -36,7 +36,7 @@ TEST (EchoWidth, aForcedWidthIsKeptUpToTheProcessorsWidest)
         EXPECT_EQ (engine.getWidth(), quillet::echo::widestWidth());
     }
 
-    for (const auto w : { Width::sse2, Width::avx, Width::avx2, Width::avx512 })
+    for (const auto w : { Width::sse2, Width::avx2, Width::avx512 })
     {
         EchoEngine engine;
         engine.forceWidth (w);
