@@ -8,7 +8,7 @@
 #include "engine/EngineParameters.h"
 #include "engine/NumTaps.h"
 
-namespace quillet::echo::wide { struct FinishRun; }
+namespace quillet::echo { struct FinishRun; }
 namespace quillet::echo { struct EchoKernels; }
 
 #include <cstdint>
@@ -268,7 +268,7 @@ private:
     void finishWideBlockRun (const CallState& call, int start) noexcept;
     /** A run's tone, ducking and mix on processors with AVX2 and FMA, from the engine's states
         (which it moves on) and the run's values in `finish`. */
-    void finishWide (quillet::echo::wide::FinishRun& finish) noexcept;
+    void finishWide (quillet::echo::FinishRun& finish) noexcept;
     /** The varying taps' levels and sides of `count` samples from `from`, from the recent rows. */
     void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */

@@ -7,6 +7,9 @@
 
 #include "engine/kernels/EchoKernels.h"
 #include "engine/kernels/InputKernels.h"
+#include "engine/kernels/FinishKernels.h"
+#include "engine/kernels/ToneKernels.h"
+#include "engine/kernels/ControlKernels.h"
 
 namespace quillet::echo::kernels
 {
@@ -19,6 +22,20 @@ constexpr EchoKernels kernelTable (Width width) noexcept
 
     // The inputs.
     k.readInputs = &InputKernels<Arch>::readInputs;
+
+    // The finish, the tone coefficients and the block run's controls: the fused widths only.
+    if constexpr (! keepsOrder<Arch>)
+    {
+        k.finishRun = &FinishKernels<Arch>::finishRun;
+        k.toneCoefficients = &ToneKernels<Arch>::toneCoefficients;
+        k.aimRampGroup = &RampKernels<Arch>::aimGroup;
+        k.stepRampGroup = &RampKernels<Arch>::stepGroup;
+        k.aimLevels = &ControlKernels<Arch>::aimLevels;
+        k.zeroLanes = &ControlKernels<Arch>::zeroLanes;
+        k.stepRows = &ControlKernels<Arch>::stepRows;
+        k.tapSets = &ControlKernels<Arch>::tapSets;
+        k.keepWindow = &ControlKernels<Arch>::keepWindow;
+    }
     return k;
 }
 }
