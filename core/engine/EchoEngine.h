@@ -158,8 +158,6 @@ private:
     void beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide = false) noexcept;
     /** The level ramps aimed at the snapshot's levels (0 from the count up), eight taps to a register. */
     void aimLevelsWide (const quillet::EngineParameters& snapshot, int count) noexcept;
-    /** The taps whose cached level is 0. */
-    uint64_t silentCaches() const noexcept;
 
     /** Steps every ramp once for the sample and refreshes the level and pan caches when they
         move. Returns true once nothing moves any more, so later samples may skip this. */

@@ -60,11 +60,6 @@ void EchoEngine::aimLevelsWide (const quillet::EngineParameters& snapshot, int c
     movingLevels |= kernels->aimLevels (tapLevelRamps.lanes(), snapshot.tapLevels, count == appliedTapCount ? appliedLevels : nullptr, count);
 }
 
-uint64_t EchoEngine::silentCaches() const noexcept
-{
-    return kernels->zeroLanes (levelCache);
-}
-
 void EchoEngine::stepScalarControls (const CallState& call, int from, int count) noexcept
 {
     auto& run = *blockRun;
@@ -156,12 +151,16 @@ void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, 
 
     // The levels: only while some ramp moves (or on a call's first sample) are the caches
     // refreshed; the window's other groups hold their cached levels.
-    const auto stepped = refreshing ? groupsOf (movingLevels) : 0;
-    const auto stillLevels = kernels->stepRows (tapLevelRamps.lanes(), stepped, levelCache, run.windowLevels[0], slot, count, w.levelGroups,
-                                                w.moved);
+    const auto stepped = refreshing && movingLevels != 0 ? groupsOf (movingLevels) : 0;
 
-    if (refreshing)
-        movingLevels = stillLevels;
+    if (stepped != 0 || w.levelGroups != 0)
+    {
+        const auto still = kernels->stepRows (tapLevelRamps.lanes(), stepped, levelCache, run.windowLevels[0], slot, count, w.levelGroups,
+                                              w.moved);
+
+        if (refreshing)
+            movingLevels = still;
+    }
 
     // Sample by sample: the sounding taps, a new aim for the sides where they change, then the sides' steps.
     const auto processedTaps = echo::tapsBelow (call.processed);
@@ -172,9 +171,13 @@ void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, 
         if (until <= stepFrom)
             return;
 
-        const auto groups = panRampsMoving ? groupsOf (movingPans) : 0;
-        const auto still = kernels->stepRows (panSideRamps.lanes(), groups, panSideRamps.lanes().value, run.windowSides[0], slot + stepFrom,
-                                              until - stepFrom, w.sideGroups, w.moved);
+        const auto groups = panRampsMoving && movingPans != 0 ? groupsOf (movingPans) : 0;
+
+        uint64_t still = 0;
+
+        if (groups != 0 || w.sideGroups != 0)
+            still = kernels->stepRows (panSideRamps.lanes(), groups, panSideRamps.lanes().value, run.windowSides[0], slot + stepFrom,
+                                       until - stepFrom, w.sideGroups, w.moved);
 
         if (panRampsMoving)
         {
@@ -258,6 +261,9 @@ void EchoEngine::keepBlockWindow (int window, int count, const BlockWindow& w) n
     }
 
     run.varying |= newly;
+
+    if (run.varying == 0)
+        return;
 
     echo::ControlRows rows;
     rows.levels = run.levels[0];

@@ -75,6 +75,9 @@ struct Lanes<xsimd::fma3<xsimd::avx2>>
     /** The last frame's left and right in every frame. */
     static Floats lastFrame (Floats v) noexcept { return _mm256_permutevar8x32_ps (v, _mm256_setr_epi32 (6, 7, 6, 7, 6, 7, 6, 7)); }
 
+    /** The first frame's two lanes into `out`. */
+    static void storeFirstFrame (float* out, Floats v) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (out), _mm256_castps256_ps128 (v)); }
+
     /** Frames from a left and a right channel, sample by sample. */
     static Floats interleave (const float* left, const float* right) noexcept
     {
@@ -172,6 +175,8 @@ struct Lanes<xsimd::avx512bw>
     {
         return _mm512_permutexvar_ps (_mm512_setr_epi32 (14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15), v);
     }
+
+    static void storeFirstFrame (float* out, Floats v) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (out), _mm512_castps512_ps128 (v)); }
 
     static Floats interleave (const float* left, const float* right) noexcept
     {

@@ -46,18 +46,22 @@ struct FinishKernels
         // by its own rounded difference, as a sample at a time does: a factor such as
         // 1 - release, rounded once, would bend the slow release over thousands of steps.
         {
+            // In locals: the stores into the run's envelopes could otherwise alias its fields.
             const Floats attack (r.duckAttack), release (r.duckRelease);
+            const auto* peaks = r.peaks;
+            auto* envelopes = r.envelopes;
+            const auto length = r.length;
             Floats e (r.envelope);
 
-            for (int j = 0; j < r.length; ++j)
+            for (int j = 0; j < length; ++j)
             {
-                const Floats peak (r.peaks[j]);
+                const Floats peak (peaks[j]);
                 e = xsimd::fma (peak - e, xsimd::select (peak > e, attack, release), e);
-                e.store_unaligned (r.envelopes + 2 * j);
+                L::storeFirstFrame (envelopes + 2 * j, e);
             }
 
-            if (r.length > 0)
-                r.envelope = r.envelopes[2 * r.length - 1];
+            if (length > 0)
+                r.envelope = envelopes[2 * length - 1];
         }
 
         constexpr auto size = (int) Floats::size;

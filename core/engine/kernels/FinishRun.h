@@ -32,7 +32,7 @@ namespace quillet::echo
         float toneL = 0.0f, toneR = 0.0f, envelope = 0.0f, lastL = 0.0f, lastR = 0.0f;
 
         /** The follower's value after each sample, twice (for its left and right), from the
-            kernel: the samples it leaves to the road take theirs from here. Room for a register beyond. */
-        alignas (64) float envelopes[2 * capacity + 16];
+            kernel: the samples it leaves to the road take theirs from here. */
+        alignas (64) float envelopes[2 * capacity];
     };
 }

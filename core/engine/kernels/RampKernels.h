@@ -101,9 +101,9 @@ struct RampKernels
         {
             const auto movingNow = counts > Ints (0);
             const auto next = xsimd::select (movingNow, counts - Ints (1), counts);
+            // A ramp still going steps, one that ends lands on its target, the others stay.
             const auto going = L::asFloats (movingNow && next > Ints (0));
-            const auto ending = L::asFloats (movingNow) && ! going;
-            value = xsimd::select (going, value + step, xsimd::select (ending, target, value));
+            value = xsimd::select (going, value + step, xsimd::select (L::asFloats (movingNow), target, value));
             counts = next;
             L::storeEight (rows + k * stride, value);
         }
