@@ -10,10 +10,10 @@ namespace quillet::echo
 {
     struct RampLanes
     {
-        alignas (64) float value[quillet::numTaps] {};
-        alignas (64) float target[quillet::numTaps] {};
-        alignas (64) float step[quillet::numTaps] {};
-        alignas (64) int32_t countdown[quillet::numTaps] {};
+        alignas (32) float value[quillet::numTaps] {};
+        alignas (32) float target[quillet::numTaps] {};
+        alignas (32) float step[quillet::numTaps] {};
+        alignas (32) int32_t countdown[quillet::numTaps] {};
         int steps = 0;   // the ramp length in steps
     };
 }
