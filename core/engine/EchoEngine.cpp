@@ -314,7 +314,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     if (wide)
     {
         // The highest tap that is below the count, or has a level, or moves, is the last one processed.
-        const auto kept = ~(~echo::tapsBelow (n) & silentCaches() & ~movingLevels & ~movingPans);
+        const auto kept = ~(~echo::tapsBelow (n) & kernels->zeroLanes (levelCache) & ~movingLevels & ~movingPans);
         processed = kept == 0 ? 0 : 64 - __builtin_clzll (kept);
     }
 

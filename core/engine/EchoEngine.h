@@ -8,8 +8,7 @@
 #include "engine/EngineParameters.h"
 #include "engine/NumTaps.h"
 
-namespace quillet::echo::wide { struct FinishRun; }
-namespace quillet::echo { struct EchoKernels; struct DelayPages; }
+namespace quillet::echo { struct FinishRun; struct EchoKernels; struct DelayPages; }
 
 #include <cstdint>
 #include <memory>
@@ -158,8 +157,6 @@ private:
     void beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide = false) noexcept;
     /** The level ramps aimed at the snapshot's levels (0 from the count up), eight taps to a register. */
     void aimLevelsWide (const quillet::EngineParameters& snapshot, int count) noexcept;
-    /** The taps whose cached level is 0. */
-    uint64_t silentCaches() const noexcept;
 
     /** Steps every ramp once for the sample and refreshes the level and pan caches when they
         move. Returns true once nothing moves any more, so later samples may skip this. */
@@ -268,7 +265,7 @@ private:
     void finishWideBlockRun (const CallState& call, int start) noexcept;
     /** A run's tone, ducking and mix on processors with AVX2 and FMA, from the engine's states
         (which it moves on) and the run's values in `finish`. */
-    void finishWide (quillet::echo::wide::FinishRun& finish) noexcept;
+    void finishWide (quillet::echo::FinishRun& finish) noexcept;
     /** The varying taps' levels and sides of `count` samples from `from`, from the recent rows. */
     void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */

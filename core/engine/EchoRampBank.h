@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NumTaps.h"
+#include "engine/kernels/RampLanes.h"
 
 #include <cstdint>
 
@@ -10,8 +11,9 @@
 
 /** Linear ramps side by side, one per tap, all of one length: each steps exactly as a
     juce::SmoothedValue<float, Linear> does, with the same operations in the same order,
-    but many of them step at once, four to a register. Audio thread, apart from reset(). */
-class EchoRampBank
+    but many of them step at once, four to a register; the kernels' groups (stepRampGroup,
+    aimRampGroup) step and aim eight at once through lanes(). Audio thread, apart from reset(). */
+class EchoRampBank : private quillet::echo::RampLanes
 {
 public:
     /** The ramp length in steps; every ramp stops where it is headed. */
@@ -103,15 +105,8 @@ public:
         return still;
     }
 
-    /** `count` steps of the eight ramps of a group (ramps 8 group .. 8 group + 7), each as
-        advance steps it: the values after each step into a row of `rows`, `stride` floats
-        apart. Returns the lanes still counting down; `moved` gets those that were. For
-        processors with AVX2 only. */
-    int stepGroup (int group, int count, float* rows, int stride, int& moved) noexcept;
-
-    /** setTargetValue of the eight ramps of a group, each to its value in `targets`. Returns
-        the lanes counting down afterwards. For processors with AVX2 only. */
-    int aimGroup (int group, const float* targets) noexcept;
+    /** The ramps' arrays, for the kernels that step and aim a group of them at once. */
+    quillet::echo::RampLanes& lanes() noexcept { return *this; }
 
     /** The ramps whose target is at least `threshold`. */
     uint64_t targetsFrom (float threshold) const noexcept
@@ -137,11 +132,4 @@ public:
         return _mm_load_si128 (reinterpret_cast<const __m128i*> (masks[bits]));
     }
    #endif
-
-private:
-    alignas (32) float value[quillet::numTaps] {};
-    alignas (32) float target[quillet::numTaps] {};
-    alignas (32) float step[quillet::numTaps] {};
-    alignas (32) int countdown[quillet::numTaps] {};
-    int steps = 0;
 };

@@ -2,12 +2,12 @@
 // a run of samples goes a stage at a time: the inputs, the feedback writes, each tap over
 // the whole run, then ducking, tone and mix. At SSE2 each sample gets the same arithmetic
 // in the same order as on the sample-by-sample road; at the fused widths the kernels of
-// the table and EchoWideFinish.h add the same terms in another order.
+// the table add the same terms in another order.
 
 #include "engine/EchoDelayReads.h"
 #include "engine/kernels/EchoKernels.h"
 #include "engine/EchoSpanKernels.h"
-#include "engine/EchoWideFinish.h"
+#include "engine/kernels/FinishRun.h"
 
 #include <climits>
 
@@ -368,9 +368,9 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
             tapMeters[i] = juce::jmax (tapMeters[i], tap.level * levelNorm);
     }
 
-    if (wideSpans)
+    if (kernels->fused)
     {
-        echo::wide::FinishRun finish;
+        echo::FinishRun finish;
         finish.inL = inL;
         finish.inR = inR;
         finish.peaks = peaks;

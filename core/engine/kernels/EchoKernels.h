@@ -9,11 +9,17 @@
 
 #include <cstdint>
 
+#include <cstdint>
+
 namespace quillet::echo
 {
 struct BlockRunData;
 struct BlockTap;
 struct BlockFeed;
+
+struct FinishRun;
+struct RampLanes;
+struct ControlRows;
 
 struct EchoKernels
 {
@@ -53,6 +59,35 @@ struct EchoKernels
 
     /** Fused only: the feedback of a run the road placed into `fed`, as blockTapExact leaves samples out. */
     int (*feedBlockRun) (const BlockFeed& feed, float* fed, uint64_t* leftOut) noexcept = nullptr;
+
+    // The fused widths' finish and tone coefficients (null at SSE2, which keeps the road's own).
+    /** Tone, ducking and mix of the run's whole registers; fills run.envelopes for every
+        sample. Returns the samples done: the road finishes the rest a sample at a time. */
+    int (*finishRun) (FinishRun& run) noexcept = nullptr;
+    /** The tone coefficients of `count` tones, a whole number of registers (a multiple of 16
+        serves every width); coefficients may be tones. */
+    void (*toneCoefficients) (const float* tones, float* coefficients, int count, float sampleRate) noexcept = nullptr;
+
+    // The block run's controls at the fused widths, eight taps to a group (null at SSE2, whose
+    // block road steps its controls a sample at a time).
+    /** EchoRampBank::setTargetValue of the eight ramps of a group. Returns the lanes counting down. */
+    int (*aimRampGroup) (RampLanes& ramps, int group, const float* targets) noexcept = nullptr;
+    /** `count` EchoRampBank::advance steps of a group, each step's values into a row of `rows`,
+        `stride` floats apart. Returns the lanes still counting down; `moved`: those that were. */
+    int (*stepRampGroup) (RampLanes& ramps, int group, int count, float* rows, int stride, int& moved) noexcept = nullptr;
+    /** The level ramps aimed at a snapshot's levels (clamped, 0 from `count` up), groups whose
+        levels equal `applied` (null: none) left alone. Returns the ramps aimed that count down. */
+    uint64_t (*aimLevels) (RampLanes& ramps, const float* levels, const float* applied, int count) noexcept = nullptr;
+    /** The lanes among numTaps values that are 0. */
+    uint64_t (*zeroLanes) (const float* values) noexcept = nullptr;
+    /** A window's rows of `count` samples from row `first`: the groups in `stepping` step their
+        ramps, the window's other groups repeat `held`. Returns the stepped lanes still moving. */
+    uint64_t (*stepRows) (RampLanes& ramps, int stepping, float* held, float* rows, int first, int count, int& windowGroups,
+                          uint64_t& moved) noexcept = nullptr;
+    /** The sounding and non-zero taps of a row of levels, for the groups in `groupBits`. */
+    void (*tapSets) (const float* row, int groupBits, uint64_t& sounding, uint64_t& nonZero) noexcept = nullptr;
+    /** The varying taps' rows of a window of `count` samples from sample `window`. */
+    void (*keepWindow) (const ControlRows& rows, uint64_t varying, int levelGroups, int sideGroups, int window, int count) noexcept = nullptr;
 };
 
 /** The kernels of `width`, which the processor must run (hasWidth). */

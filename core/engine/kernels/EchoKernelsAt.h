@@ -11,6 +11,9 @@
 
 #include "engine/kernels/BlockRunKernels.h"
 #include "engine/kernels/BlockTapKernels.h"
+#include "engine/kernels/FinishKernels.h"
+#include "engine/kernels/ToneKernels.h"
+#include "engine/kernels/ControlKernels.h"
 
 namespace quillet::echo::kernels
 {
@@ -39,7 +42,19 @@ constexpr EchoKernels kernelTable (Width width) noexcept
         k.blockTapFused = &BlockTapKernels<Arch>::fused;
         k.feedBlockRun = &BlockRunKernels<Arch>::feed;
         k.boundBlockRun = &BlockRunKernels<Arch>::bound;
+
+        // The finish, the tone coefficients and the block run's controls.
+        k.finishRun = &FinishKernels<Arch>::finishRun;
+        k.toneCoefficients = &ToneKernels<Arch>::toneCoefficients;
+        k.aimRampGroup = &RampKernels<Arch>::aimGroup;
+        k.stepRampGroup = &RampKernels<Arch>::stepGroup;
+        k.aimLevels = &ControlKernels<Arch>::aimLevels;
+        k.zeroLanes = &ControlKernels<Arch>::zeroLanes;
+        k.stepRows = &ControlKernels<Arch>::stepRows;
+        k.tapSets = &ControlKernels<Arch>::tapSets;
+        k.keepWindow = &ControlKernels<Arch>::keepWindow;
     }
+
     return k;
 }
 }

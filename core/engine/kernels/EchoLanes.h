@@ -9,6 +9,7 @@
 #include <xsimd/xsimd.hpp>
 
 #include <immintrin.h>
+#include <cstdint>
 #include <type_traits>
 
 namespace quillet::echo::kernels
@@ -60,6 +61,36 @@ struct Lanes<xsimd::sse2>
 };
 
 #if XSIMD_WITH_FMA3_AVX2
+/** Eight rows of eight values, `inStride` floats apart, into eight rows of eight (the columns),
+    `outStride` floats apart: the AVX2 and the AVX-512 lanes each take a copy of their own. */
+template <class Arch>
+struct EightByEight
+{
+    static void transpose (const float* in, int inStride, float* out, int outStride) noexcept
+    {
+        __m256 r[8];
+
+        for (int k = 0; k < 8; ++k)
+            r[k] = _mm256_loadu_ps (in + k * inStride);
+
+        const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+        const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+        const auto t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
+        const auto t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
+        const auto u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto u4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), u5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+        const auto u6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), u7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 columns[8] { _mm256_permute2f128_ps (u0, u4, 0x20), _mm256_permute2f128_ps (u1, u5, 0x20),
+                                  _mm256_permute2f128_ps (u2, u6, 0x20), _mm256_permute2f128_ps (u3, u7, 0x20),
+                                  _mm256_permute2f128_ps (u0, u4, 0x31), _mm256_permute2f128_ps (u1, u5, 0x31),
+                                  _mm256_permute2f128_ps (u2, u6, 0x31), _mm256_permute2f128_ps (u3, u7, 0x31) };
+
+        for (int k = 0; k < 8; ++k)
+            _mm256_storeu_ps (out + k * outStride, columns[k]);
+    }
+};
+
 template <>
 struct Lanes<xsimd::fma3<xsimd::avx2>>
 {
@@ -96,6 +127,70 @@ struct Lanes<xsimd::fma3<xsimd::avx2>>
         y2 = _mm256_shuffle_ps (olderAC, olderBD, _MM_SHUFFLE (3, 2, 3, 2));
         y1 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (1, 0, 1, 0));
         y0 = _mm256_shuffle_ps (newerAC, newerBD, _MM_SHUFFLE (3, 2, 3, 2));
+    }
+
+    // The finish, the tone coefficients and the block run's controls.
+    using Ints = xsimd::batch<int32_t, xsimd::fma3<xsimd::avx2>>;
+    using IntMask = xsimd::batch_bool<int32_t, xsimd::fma3<xsimd::avx2>>;
+    using Doubles = xsimd::batch<double, xsimd::fma3<xsimd::avx2>>;
+
+    static Doubles fma (Doubles a, Doubles b, Doubles c) noexcept { return _mm256_fmadd_pd (a, b, c); }
+
+    /** Lanes moved `samples` samples (two lanes each) later; the first lanes take `fill`'s. */
+    template <int samples>
+    static Floats later (Floats v, Floats fill) noexcept
+    {
+        static_assert (samples == 1 || samples == 2);
+
+        if constexpr (samples == 1)
+            return _mm256_blend_ps (_mm256_permutevar8x32_ps (v, _mm256_setr_epi32 (0, 1, 0, 1, 2, 3, 4, 5)), fill, 0x03);
+        else
+            return _mm256_blend_ps (_mm256_permutevar8x32_ps (v, _mm256_setr_epi32 (0, 1, 2, 3, 0, 1, 2, 3)), fill, 0x0f);
+    }
+
+    /** The last frame's left and right in every frame. */
+    static Floats lastFrame (Floats v) noexcept { return _mm256_permutevar8x32_ps (v, _mm256_setr_epi32 (6, 7, 6, 7, 6, 7, 6, 7)); }
+
+    /** The first frame's two lanes into `out`. */
+    static void storeFirstFrame (float* out, Floats v) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (out), _mm256_castps256_ps128 (v)); }
+
+    /** Frames from a left and a right channel, sample by sample. */
+    static Floats interleave (const float* left, const float* right) noexcept
+    {
+        const auto l = _mm_loadu_ps (left), r = _mm_loadu_ps (right);
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_unpacklo_ps (l, r)), _mm_unpackhi_ps (l, r), 1);
+    }
+
+    static void storeLefts (float* out, Floats v) noexcept
+    {
+        _mm_storeu_ps (out, _mm_shuffle_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1), _MM_SHUFFLE (2, 0, 2, 0)));
+    }
+
+    static void storeRights (float* out, Floats v) noexcept
+    {
+        _mm_storeu_ps (out, _mm_shuffle_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1), _MM_SHUFFLE (3, 1, 3, 1)));
+    }
+
+    /** The first and the last half of the lanes in double precision, and back, rounded once. */
+    static Doubles lowHalf (Floats v) noexcept { return _mm256_cvtps_pd (_mm256_castps256_ps128 (v)); }
+    static Doubles highHalf (Floats v) noexcept { return _mm256_cvtps_pd (_mm256_extractf128_ps (v, 1)); }
+    static Floats fromHalves (Doubles low, Doubles high) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (low)), _mm256_cvtpd_ps (high), 1);
+    }
+
+    /** Eight values (a group of ramps or taps, a window of samples): a whole register here. */
+    static Floats loadEight (const float* values) noexcept { return _mm256_loadu_ps (values); }
+    static Ints loadEight (const int32_t* values) noexcept { return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (values)); }
+    static void storeEight (float* out, Floats v) noexcept { _mm256_storeu_ps (out, v); }
+    static void storeEight (int32_t* out, Ints v) noexcept { _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out), v); }
+    static Mask asFloats (IntMask m) noexcept { return _mm256_castsi256_ps (m); }
+
+    /** Eight rows of eight values, `inStride` floats apart, into eight rows of eight (the
+        columns), `outStride` floats apart. */
+    static void transposeEight (const float* in, int inStride, float* out, int outStride) noexcept
+    {
+        EightByEight<xsimd::fma3<xsimd::avx2>>::transpose (in, inStride, out, outStride);
     }
 };
 
@@ -146,6 +241,73 @@ struct Lanes<xsimd::avx512bw>
         y2 = _mm512_shuffle_ps (olderEven, olderOdd, _MM_SHUFFLE (3, 2, 3, 2));
         y1 = _mm512_shuffle_ps (newerEven, newerOdd, _MM_SHUFFLE (1, 0, 1, 0));
         y0 = _mm512_shuffle_ps (newerEven, newerOdd, _MM_SHUFFLE (3, 2, 3, 2));
+    }
+
+    // The finish, the tone coefficients and the block run's controls.
+    using Ints = xsimd::batch<int32_t, xsimd::avx512bw>;
+    using IntMask = xsimd::batch_bool<int32_t, xsimd::avx512bw>;
+    using Doubles = xsimd::batch<double, xsimd::avx512bw>;
+
+    static Doubles fma (Doubles a, Doubles b, Doubles c) noexcept { return _mm512_fmadd_pd (a, b, c); }
+
+    /** Lanes moved `samples` samples (two lanes each) later; the first lanes take `fill`'s,
+        which holds one value in every lane. */
+    template <int samples>
+    static Floats later (Floats v, Floats fill) noexcept
+    {
+        static_assert (samples == 1 || samples == 2 || samples == 4);
+        return _mm512_castsi512_ps (_mm512_alignr_epi32 (_mm512_castps_si512 (v), _mm512_castps_si512 (fill), 16 - 2 * samples));
+    }
+
+    static Floats lastFrame (Floats v) noexcept
+    {
+        return _mm512_permutexvar_ps (_mm512_setr_epi32 (14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15, 14, 15), v);
+    }
+
+    static void storeFirstFrame (float* out, Floats v) noexcept { _mm_storel_pi (reinterpret_cast<__m64*> (out), _mm512_castps512_ps128 (v)); }
+
+    static Floats interleave (const float* left, const float* right) noexcept
+    {
+        return _mm512_permutex2var_ps (_mm512_castps256_ps512 (_mm256_loadu_ps (left)),
+                                       _mm512_setr_epi32 (0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23),
+                                       _mm512_castps256_ps512 (_mm256_loadu_ps (right)));
+    }
+
+    static void storeLefts (float* out, Floats v) noexcept
+    {
+        const auto evens = _mm512_permutexvar_ps (_mm512_setr_epi32 (0, 2, 4, 6, 8, 10, 12, 14, 0, 2, 4, 6, 8, 10, 12, 14), v);
+        _mm256_storeu_ps (out, _mm512_castps512_ps256 (evens));
+    }
+
+    static void storeRights (float* out, Floats v) noexcept
+    {
+        const auto odds = _mm512_permutexvar_ps (_mm512_setr_epi32 (1, 3, 5, 7, 9, 11, 13, 15, 1, 3, 5, 7, 9, 11, 13, 15), v);
+        _mm256_storeu_ps (out, _mm512_castps512_ps256 (odds));
+    }
+
+    static Doubles lowHalf (Floats v) noexcept { return _mm512_cvtps_pd (_mm512_castps512_ps256 (v)); }
+    static Doubles highHalf (Floats v) noexcept { return _mm512_cvtps_pd (_mm512_extractf32x8_ps (v, 1)); }
+    static Floats fromHalves (Doubles low, Doubles high) noexcept
+    {
+        return _mm512_insertf32x8 (_mm512_castps256_ps512 (_mm512_cvtpd_ps (low)), _mm512_cvtpd_ps (high), 1);
+    }
+
+    /** Eight values in the first half of a register, zeros in the rest. */
+    static Floats loadEight (const float* values) noexcept { return _mm512_zextps256_ps512 (_mm256_loadu_ps (values)); }
+    static Ints loadEight (const int32_t* values) noexcept
+    {
+        return _mm512_zextsi256_si512 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (values)));
+    }
+    static void storeEight (float* out, Floats v) noexcept { _mm256_storeu_ps (out, _mm512_castps512_ps256 (v)); }
+    static void storeEight (int32_t* out, Ints v) noexcept
+    {
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out), _mm512_castsi512_si256 (v));
+    }
+    static Mask asFloats (IntMask m) noexcept { return Mask ((__mmask16) m.data); }
+
+    static void transposeEight (const float* in, int inStride, float* out, int outStride) noexcept
+    {
+        EightByEight<xsimd::avx512bw>::transpose (in, inStride, out, outStride);
     }
 };
 #endif

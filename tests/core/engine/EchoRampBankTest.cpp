@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/EchoRampBank.h"
+#include "engine/kernels/EchoKernels.h"
 #include "support/Widths.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -71,7 +72,7 @@ void prepareGroup (Banks& b, bool negativeZero = true)
     b.jump (15, 0.123f);
 }
 
-/** The group steps and aims are the block road's at AVX2 and wider; narrower widths step a ramp at a time. */
+/** The group steps and aims are the block road's kernels at AVX2 and wider; narrower widths step a ramp at a time. */
 class EchoRampBankGroups : public testing::TestWithParam<quillet::echo::Width> {};
 } // namespace
 
@@ -90,7 +91,7 @@ TEST_P (EchoRampBankGroups, aGroupStepsAsEachSmoothedValueWouldForAnyNumberOfSte
 
         float rows[8][quillet::numTaps] {};
         int moved = 0;
-        const auto still = b.bank.stepGroup (1, count, rows[0] + 8, quillet::numTaps, moved);
+        const auto still = quillet::echo::kernelsFor (GetParam()).stepRampGroup (b.bank.lanes(), 1, count, rows[0] + 8, quillet::numTaps, moved);
 
         int wantMoved = 0, wantStill = 0;
 
@@ -125,7 +126,7 @@ TEST_P (EchoRampBankGroups, aGroupAimedAtOnceAimsEachRampAsSetTargetValue)
 
     // New aims for the group: some where they already point, some elsewhere, some at -0.
     const float targets[8] { 0.3f, 0.0f, 1.0f, 0.6f, 0.7f, 0.5f, -0.0f, 0.9f };
-    const auto moving = b.bank.aimGroup (1, targets);
+    const auto moving = quillet::echo::kernelsFor (GetParam()).aimRampGroup (b.bank.lanes(), 1, targets);
 
     for (int lane = 0; lane < 8; ++lane)
         b.reference[(size_t) (8 + lane)].setTargetValue (targets[lane]);

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/EchoWideTone.h"
+#include "engine/kernels/EchoKernels.h"
 #include "support/Widths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -17,8 +18,10 @@ class EchoWideTone : public testing::TestWithParam<quillet::echo::Width> {};
 
 TEST_P (EchoWideTone, coefficientsMatchTheFormulaAtEveryRate)
 {
-    constexpr int count = 20001;
-    std::vector<float> tones (count), coefficients (count);
+    // The kernel takes whole registers: the arrays hold the count rounded up to 16.
+    constexpr int count = 20001, registers = (count + 15) & ~15;
+    std::vector<float> tones (registers), coefficients (registers);
+    const auto toneCoefficients = quillet::echo::kernelsFor (GetParam()).toneCoefficients;
 
     for (int i = 0; i < count; ++i)
         tones[(size_t) i] = (float) i / (float) (count - 1);
@@ -26,7 +29,7 @@ TEST_P (EchoWideTone, coefficientsMatchTheFormulaAtEveryRate)
     for (const auto rate : { 44100.0f, 48000.0f, 96000.0f, 192000.0f })
     {
         SCOPED_TRACE (rate);
-        quillet::echo::wide::toneCoefficients (tones.data(), coefficients.data(), count, rate);
+        toneCoefficients (tones.data(), coefficients.data(), registers, rate);
         int exact = 0;
 
         for (int i = 0; i < count; ++i)
@@ -40,7 +43,13 @@ TEST_P (EchoWideTone, coefficientsMatchTheFormulaAtEveryRate)
 
         // The powers and exponentials are rounded once from double precision: all but a few agree to the bit.
         EXPECT_GT (exact, count * 99 / 100);
-        EXPECT_EQ (quillet::echo::wide::toneCoefficient (0.68f, rate), coefficients[(size_t) std::lround (0.68 * (count - 1))]);
+
+        // A value's coefficient does not depend on its place in the register or on its neighbours.
+        float one[16], oneCoefficient[16];
+        std::fill (std::begin (one), std::end (one), 0.25f);
+        one[0] = 0.68f;
+        toneCoefficients (one, oneCoefficient, 16, rate);
+        EXPECT_EQ (oneCoefficient[0], coefficients[(size_t) std::lround (0.68 * (count - 1))]);
     }
 }
 

@@ -1,12 +1,9 @@
 #pragma once
 
-// The end of a run of samples on processors with AVX2 and FMA: the tone low-pass, the
-// ducking follower and the mix. The low-pass steps four samples at once (its recursion
-// unrolled), so it rounds differently from a sample at a time, by a few units in the last
-// place; only the ducking follower, whose step depends on its own value, goes one sample
-// at a time.
+// A run of samples to finish (tone low-pass, ducking follower, mix and output), as the roads
+// hand it to the finish kernel: plain arrays, nothing of JUCE.
 
-namespace quillet::echo::wide
+namespace quillet::echo
 {
     /** A run to finish. Controls that may change from sample to sample come as arrays; a
         null array means the constant beside it holds for the whole run. */
@@ -33,8 +30,9 @@ namespace quillet::echo::wide
 
         // Carried from run to run: the filter states, the follower and what the wet path added last.
         float toneL = 0.0f, toneR = 0.0f, envelope = 0.0f, lastL = 0.0f, lastR = 0.0f;
-    };
 
-    /** Tone, ducking and mix of every sample of the run, into outL and outR; updates the states. */
-    void finishRun (FinishRun& run) noexcept;
+        /** The follower's value after each sample, twice (for its left and right), from the
+            kernel: the samples it leaves to the road take theirs from here. */
+        alignas (64) float envelopes[2 * capacity];
+    };
 }

@@ -1,0 +1,175 @@
+#pragma once
+
+// The block run's controls at the fused widths, eight taps to a group: the level ramps aimed at
+// a snapshot's levels, a window of eight samples' rows stepped or held, the sounding sets of a
+// row and the varying taps' rows taken from the window. Comparisons, selections and the ramps'
+// own steps: every width gives the same bits as the sample-by-sample road.
+
+#include "engine/EchoBounds.h"
+#include "engine/kernels/ControlRows.h"
+#include "engine/kernels/RampKernels.h"
+
+namespace quillet::echo::kernels
+{
+template <class Arch>
+struct ControlKernels
+{
+    using Floats = xsimd::batch<float, Arch>;
+    using Ints = xsimd::batch<int32_t, Arch>;
+    using L = Lanes<Arch>;
+    using Ramps = RampKernels<Arch>;
+    static constexpr int groups = quillet::numTaps / 8;
+
+    /** The level ramps aimed at `levels`, each clamped to 0..1 (a level that is not finite
+        counts as 0), and 0 from `count` up. A group whose inputs are `applied`'s bit for bit
+        already points where they aim it (applied: null when the count differs). Returns the
+        ramps counting down among the groups aimed. */
+    static uint64_t aimLevels (RampLanes& ramps, const float* levels, const float* applied, int count) noexcept
+    {
+        alignas (64) int32_t lanes[Ints::size];
+
+        for (int i = 0; i < (int) Ints::size; ++i)
+            lanes[i] = i;
+
+        const auto index = Ints::load_aligned (lanes);
+        const Ints exponent (0x7f800000);
+        uint64_t moving = 0;
+
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto level = L::loadEight (levels + 8 * g);
+            const auto bits = xsimd::bitwise_cast<Ints> (level);
+
+            if (applied != nullptr && (L::bits (bits == xsimd::bitwise_cast<Ints> (L::loadEight (applied + 8 * g))) & 255) == 255)
+                continue;
+
+            const auto finite = L::asFloats (exponent > (bits & exponent));
+            const auto below = L::asFloats (Ints (count - 8 * g) > index);
+            // As jlimit orders its tests, so that a level of -0 stays -0.
+            auto clamped = xsimd::select (finite, level, Floats (0.0f));
+            clamped = xsimd::select (clamped < Floats (0.0f), Floats (0.0f), clamped);
+            clamped = xsimd::select (Floats (1.0f) < clamped, Floats (1.0f), clamped);
+            moving |= (uint64_t) (unsigned) Ramps::aim (ramps, g, xsimd::select (below, clamped, Floats (0.0f))) << (8 * g);
+        }
+
+        return moving;
+    }
+
+    /** The taps whose value among numTaps `values` is 0. */
+    static uint64_t zeroLanes (const float* values) noexcept
+    {
+        uint64_t bits = 0;
+
+        for (int i = 0; i < quillet::numTaps; i += (int) Floats::size)
+            bits |= (uint64_t) (unsigned) L::bits (Floats::load_unaligned (values + i) == Floats (0.0f)) << i;
+
+        return bits;
+    }
+
+    /** Eight values into `count` rows, `stride` floats apart. */
+    static void repeatRow (const float* values, float* rows, int count, int stride) noexcept
+    {
+        const auto v = L::loadEight (values);
+
+        for (int k = 0; k < count; ++k)
+            L::storeEight (rows + k * stride, v);
+    }
+
+    /** A window's rows (a sample to a row of numTaps, from `rows`) of `count` samples from row
+        `first`: the groups of eight taps in `stepping` step their ramps into them, the other
+        groups the window holds (windowGroups) repeat their held values. A group the window
+        takes up now gets its held values on the rows before `first`; a stepped group's last
+        values become its held ones. Returns the stepped ramps still counting down; `moved`
+        gains those that were. */
+    static uint64_t stepRows (RampLanes& ramps, int stepping, float* held, float* rows, int first, int count, int& windowGroups,
+                              uint64_t& moved) noexcept
+    {
+        constexpr auto stride = quillet::numTaps;
+        uint64_t still = 0;
+
+        for (auto left = stepping; left != 0; left &= left - 1)
+        {
+            const auto g = __builtin_ctz ((unsigned) left);
+
+            if ((windowGroups & (1 << g)) == 0)
+                repeatRow (held + 8 * g, rows + 8 * g, first, stride);
+
+            int m;
+            still |= (uint64_t) (unsigned) Ramps::stepGroup (ramps, g, count, rows + first * stride + 8 * g, stride, m) << (8 * g);
+            moved |= (uint64_t) (unsigned) m << (8 * g);
+            L::storeEight (held + 8 * g, L::loadEight (ramps.value + 8 * g));
+        }
+
+        for (auto standing = windowGroups & ~stepping; standing != 0; standing &= standing - 1)
+        {
+            const auto g = __builtin_ctz ((unsigned) standing);
+            repeatRow (held + 8 * g, rows + first * stride + 8 * g, count, stride);
+        }
+
+        windowGroups |= stepping;
+        return still;
+    }
+
+    /** In a row of levels, for the groups of eight taps in `groupBits`: the taps above the
+        silent level into `sounding`, those whose level is not 0 into `nonZero`. */
+    static void tapSets (const float* row, int groupBits, uint64_t& sounding, uint64_t& nonZero) noexcept
+    {
+        for (auto left = groupBits; left != 0; left &= left - 1)
+        {
+            const auto g = __builtin_ctz ((unsigned) left);
+            const auto v = L::loadEight (row + 8 * g);
+            const auto lanes = ~((uint64_t) 255 << (8 * g));
+            sounding = (sounding & lanes) | (uint64_t) (unsigned) (L::bits (v > Floats (silentLevel)) & 255) << (8 * g);
+            nonZero = (nonZero & lanes) | (uint64_t) (unsigned) (L::bits (! (v == Floats (0.0f))) & 255) << (8 * g);
+        }
+    }
+
+    /** `count` copies of a value: a whole window of eight in one store. */
+    static void fill (float* out, float value, int count) noexcept
+    {
+        if (count == 8)
+        {
+            L::storeEight (out, Floats (value));
+            return;
+        }
+
+        for (int k = 0; k < count; ++k)
+            out[k] = value;
+    }
+
+    /** The rows (rowLength floats apart) of the taps among `taps` in group `g` for a window of
+        `count` samples from sample `window`: from the window's rows, turned eight samples at a
+        time, while it holds the group; else their held values. */
+    static void keepRows (float* rows, int rowLength, const float* windowRows, const float* held, bool inWindow, uint64_t taps, int g,
+                          int window, int count) noexcept
+    {
+        if (inWindow)
+        {
+            L::transposeEight (windowRows + 8 * g, quillet::numTaps, rows + 8 * g * rowLength + window, rowLength);
+            return;
+        }
+
+        for (auto left = taps; left != 0; left &= left - 1)
+        {
+            const auto i = 8 * g + __builtin_ctzll (left);
+            fill (rows + i * rowLength + window, held[i], count);
+        }
+    }
+
+    /** The levels' and sides' rows of the `varying` taps for a window of `count` samples from
+        sample `window`; levelGroups and sideGroups: the groups of eight whose rows the window holds. */
+    static void keepWindow (const ControlRows& c, uint64_t varying, int levelGroups, int sideGroups, int window, int count) noexcept
+    {
+        for (int g = 0; g < groups; ++g)
+        {
+            const auto taps = (varying >> (8 * g)) & 255;
+
+            if (taps == 0)
+                continue;
+
+            keepRows (c.levels, c.rowLength, c.windowLevels, c.heldLevels, ((levelGroups >> g) & 1) != 0, taps, g, window, count);
+            keepRows (c.sides, c.rowLength, c.windowSides, c.heldSides, ((sideGroups >> g) & 1) != 0, taps, g, window, count);
+        }
+    }
+};
+}
