@@ -172,7 +172,7 @@ void EchoEngine::controlBlockRunSampleBySample (const SubBlock* subBlocks, int& 
         {
             // What process() does at the start of a call; the on/off fade stays at 1.
             delay.requestCapacity (getReach (snapshot, sampleRate), false);
-            beginCall (snapshot, call);
+            beginCall (snapshot, call, false, subBlocks[sub].levelsAsBefore);
             settled = false;
         }
 

@@ -212,7 +212,7 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
     }
 }
 
-void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide) noexcept
+void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide, bool levelsAsBefore) noexcept
 {
     const auto t = juce::jlimit (0.001f, 32.0f, echo::finiteOr (snapshot.time, 1.0f));
     const auto tone = juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tone, 0.68f));
@@ -230,9 +230,11 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     wide = wide && ! jump;
 
     // Level inputs as the last call gave them aim every ramp where it already points: the
-    // 64 clamps and targets are left out (a target set again to itself changes nothing).
-    const auto levelsChanged = jump || n != appliedTapCount
-                               || std::memcmp (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels)) != 0;
+    // 64 clamps and targets are left out (a target set again to itself changes nothing). The
+    // block routine says so of the sub-blocks whose levels no LFO moves; others are compared.
+    const auto levelsChanged = jump || (! levelsAsBefore && (n != appliedTapCount
+                               || std::memcmp (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels)) != 0));
+    jassert (! levelsAsBefore || jump || (n == appliedTapCount && std::memcmp (appliedLevels, snapshot.tapLevels, sizeof (appliedLevels)) == 0));
     float levelTargets[quillet::numTaps];
 
     if (levelsChanged)

@@ -60,6 +60,9 @@ public:
     {
         int length = 0;
         quillet::EngineParameters snapshot;
+        /** The caller knows the tap levels and the tap count are the previous sub-block's (no
+            LFO moves them): the engine leaves the level ramps' aims alone without comparing. */
+        bool levelsAsBefore = false;
     };
 
     /** Audio thread: consecutive sub-blocks from startSample, in place, each with its own
@@ -153,8 +156,9 @@ private:
     void layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept;
 
     /** Clamps the snapshot into ramp targets and fills the call's fixed values; `wide` (a block
-        run on processors with AVX2) aims the level ramps eight to a register. */
-    void beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide = false) noexcept;
+        run at the fused widths) aims the level ramps eight to a register; `levelsAsBefore`: the
+        caller knows the levels and the tap count are those the last call aimed at. */
+    void beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide = false, bool levelsAsBefore = false) noexcept;
     /** The level ramps aimed at the snapshot's levels (0 from the count up), eight taps to a register. */
     void aimLevelsWide (const quillet::EngineParameters& snapshot, int count) noexcept;
 

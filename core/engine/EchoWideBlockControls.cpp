@@ -310,7 +310,7 @@ void EchoEngine::controlBlockRun (const SubBlock* subBlocks, int& sub, int& done
                     delay.requestCapacity (getReach (snapshot, sampleRate), false);
                 }
 
-                beginCall (snapshot, call, true);
+                beginCall (snapshot, call, true, subBlocks[sub].levelsAsBefore);
 
                 // A call's first sample refreshes every processed tap: only they count as sounding.
                 const auto processedTaps = echo::tapsBelow (call.processed);

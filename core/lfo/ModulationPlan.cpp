@@ -38,6 +38,7 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
     sources = parameterSources;
     maxTaps = maximumTaps;
     tapsScan = false;
+    levelsMove = false;
 
     for (int k = 0; k < numLfos; ++k)
     {
@@ -54,6 +55,7 @@ void ModulationPlan::prepare (const quillet::EngineParameters& snapshot, int max
                 group[k] = j;
 
         tapsScan = tapsScan || (d == Destinations::taps && amounts[k] != 0.0f);
+        levelsMove = levelsMove || tapsScan || isTapDestination (d) || d == Destinations::endPoint;
 
         // Tells the engine to glide the time rather than crossfade while only the LFO moves it.
         if (d == Destinations::echoTime && std::abs (amounts[k]) > modulationThreshold)

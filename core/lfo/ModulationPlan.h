@@ -38,6 +38,10 @@ public:
     /** The snapshot moved by the LFOs' amount-scaled outputs and their values (-1..1). */
     void apply (quillet::EngineParameters& result, const float* outputs, const float* values) const noexcept;
 
+    /** Whether the LFOs can move a tap level or the tap count: without, every sub-block of the
+        block has the levels and the count of the block's snapshot. */
+    bool movesLevels() const noexcept { return levelsMove; }
+
     /** A tap count moved by an End Point offset (-1..1) of the range up to `maximum`: 1..maximum. */
     static int modulateTapCount (int count, int maximum, float modulation);
 
@@ -51,6 +55,7 @@ private:
     int group[numLfos] {};        // the first LFO with the same destination; -1 for none
     int maxTaps = 1;
     bool tapsScan = false;
+    bool levelsMove = false;
     float scanPositions[quillet::numTaps] {};   // under a scan, each tap's place along the pattern of the unmodulated tap count
     int scanPositionsCount = 0;
 };

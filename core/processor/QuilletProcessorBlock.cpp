@@ -154,6 +154,7 @@ void QuilletProcessor::renderBlock (juce::AudioBuffer<float>& buffer, int numSam
                 }
 
                 subBlocks[count].length = len;
+                subBlocks[count].levelsAsBefore = count > 0 && ! controls.plan.movesLevels();
                 controls.plan.apply (subBlocks[count].snapshot, outputs, lastValue);
                 ++count;
 

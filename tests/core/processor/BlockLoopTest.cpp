@@ -17,14 +17,14 @@ namespace
     class CountingProcessor : public QuilletProcessor
     {
     public:
-        struct Call { int start, length; quillet::EngineParameters snapshot; };
+        struct Call { int start, length; quillet::EngineParameters snapshot; bool levelsAsBefore; };
         std::vector<Call> calls;
 
     protected:
         void processEngine (juce::AudioBuffer<float>& buffer, int start, const EchoEngine::SubBlock* blocks, int count) override
         {
             for (int k = 0, pos = start; k < count; pos += blocks[k].length, ++k)
-                calls.push_back ({ pos, blocks[k].length, blocks[k].snapshot });
+                calls.push_back ({ pos, blocks[k].length, blocks[k].snapshot, blocks[k].levelsAsBefore });
 
             QuilletProcessor::processEngine (buffer, start, blocks, count);
         }
@@ -143,6 +143,40 @@ TEST_F (BlockLoop, eachSubBlockCarriesTheLfoValueAtItsSegmentStart)
 
     EXPECT_EQ (lowest, 0.0f);
     EXPECT_EQ (highest, 1.0f);
+}
+
+TEST_F (BlockLoop, subBlocksSayTheirLevelsAreThePreviousOnesOnlyWhenNoLfoMovesThem)
+{
+    // Destination, and whether the later sub-blocks of a block may say so.
+    const std::pair<int, bool> cases[] { { D::echoTime, true }, { D::echoTone, true }, { D::echoSwing, true },
+                                         { D::firstTap, false }, { D::firstTap + 63, false }, { D::taps, false },
+                                         { D::endPoint, false } };
+
+    for (const auto& [destination, asBefore] : cases)
+    {
+        aim (0, destination, 0.9f);
+        p.lfos[0].rate->setValueNotifyingHost (1.0f);
+        run (512);
+        p.calls.clear();
+        run (512);
+
+        ASSERT_GT (p.calls.size(), 8u) << destination;
+        EXPECT_FALSE (p.calls[0].levelsAsBefore) << destination;
+
+        for (size_t k = 1; k < p.calls.size(); ++k)
+        {
+            const auto& c = p.calls[k];
+            EXPECT_EQ (c.levelsAsBefore, asBefore) << destination << " sub-block " << k;
+
+            // The flag never claims what is not so.
+            if (c.levelsAsBefore)
+            {
+                const auto& before = p.calls[k - 1].snapshot;
+                EXPECT_EQ (c.snapshot.tapCount, before.tapCount);
+                EXPECT_EQ (std::memcmp (c.snapshot.tapLevels, before.tapLevels, sizeof (before.tapLevels)), 0) << k;
+            }
+        }
+    }
 }
 
 TEST_F (BlockLoop, syncedRateFollowsTheTempoAndNoteValue)
