@@ -229,10 +229,11 @@ bool EchoEngine::processSample (int pos, const SampleControls& c, const CallStat
     const auto newPattern = c.newFrames * c.tapCount * 0.25f;
 
     // Feedback: one pattern back, or two with the pendulum.
+    const ReadContext here { writePosition, writtenFrames };
     Frame once, twice;
 
     if (T > 0.0f)
-        readFeedback (pattern, newPattern, x, p, stereo, once, twice);
+        readFeedback (here, pattern, newPattern, x, p, stereo, once, twice);
 
     {
         auto* frame = delay.getWritableFrame (writePosition);
@@ -252,13 +253,13 @@ bool EchoEngine::processSample (int pos, const SampleControls& c, const CallStat
 
     if (mirrored)
     {
-        if (x > 0.0f) sumTaps<true, true> (context, wetL, wetR);
-        else          sumTaps<false, true> (context, wetL, wetR);
+        if (x > 0.0f) sumTaps<true, true> (here, context, wetL, wetR);
+        else          sumTaps<false, true> (here, context, wetL, wetR);
     }
     else
     {
-        if (x > 0.0f) sumTaps<true, false> (context, wetL, wetR);
-        else          sumTaps<false, false> (context, wetL, wetR);
+        if (x > 0.0f) sumTaps<true, false> (here, context, wetL, wetR);
+        else          sumTaps<false, false> (here, context, wetL, wetR);
     }
 
     echo::toneStep (toneState[0], wetL, levelNorm, toneCoefficient);
