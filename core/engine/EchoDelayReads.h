@@ -17,7 +17,7 @@ inline EchoEngine::ReadPosition EchoEngine::clampPosition (float distance) const
     return { whole, d - (float) whole };
 }
 
-inline EchoEngine::Frame EchoEngine::readDelay (ReadContext at, ReadPosition position, bool stereo) const noexcept
+inline EchoEngine::Frame EchoEngine::readDelay (const ReadContext& at, ReadPosition position, bool stereo) const noexcept
 {
     const auto w = position.whole;
     const auto f = position.fraction;
@@ -76,7 +76,7 @@ inline EchoEngine::Frame EchoEngine::readDelay (ReadContext at, ReadPosition pos
     return { left, right };
 }
 
-inline void EchoEngine::readDelayCrossfaded (ReadContext at, ReadPosition position, float amount, bool stereo,
+inline void EchoEngine::readDelayCrossfaded (const ReadContext& at, ReadPosition position, float amount, bool stereo,
                                              Frame& value) const noexcept
 {
     const auto v = readDelay (at, position, stereo);
@@ -84,7 +84,7 @@ inline void EchoEngine::readDelayCrossfaded (ReadContext at, ReadPosition positi
     value.right = echo::blend (value.right, v.right, amount);
 }
 
-inline void EchoEngine::readFeedback (ReadContext at, float pattern, float newPattern, float x, float p, bool stereo,
+inline void EchoEngine::readFeedback (const ReadContext& at, float pattern, float newPattern, float x, float p, bool stereo,
                                       Frame& once, Frame& twice) const noexcept
 {
     if (p < 1.0f)

@@ -40,7 +40,9 @@ public:
     };
 
     /** What a sample's reads count back from: its write position and the frames readable there.
-        The sample road reads at the engine's own; a run reads each of its samples at the sample's. */
+        The sample road reads at the engine's own; a run reads each of its samples at the sample's.
+        The reads take it by reference: the compiler then hands them its two integers in registers
+        of their own, where a value would come packed into one. */
     struct ReadContext
     {
         int position = 0;
@@ -148,11 +150,11 @@ private:
     };
 
     ReadPosition clampPosition (float distance) const noexcept;
-    Frame readDelay (ReadContext at, ReadPosition position, bool stereo) const noexcept;
-    void readDelayCrossfaded (ReadContext at, ReadPosition position, float amount, bool stereo, Frame& value) const noexcept;
+    Frame readDelay (const ReadContext& at, ReadPosition position, bool stereo) const noexcept;
+    void readDelayCrossfaded (const ReadContext& at, ReadPosition position, float amount, bool stereo, Frame& value) const noexcept;
     /** The feedback taps of one sample: one pattern back and, with the pendulum, two; each blended
         towards the new echo time while it crossfades. */
-    void readFeedback (ReadContext at, float pattern, float newPattern, float crossfade, float pendulum, bool stereo,
+    void readFeedback (const ReadContext& at, float pattern, float newPattern, float crossfade, float pendulum, bool stereo,
                        Frame& once, Frame& twice) const noexcept;
     void layoutTaps (float timeFrames, float swing, float tapCount) noexcept { layoutTaps (layout, timeFrames, swing, tapCount, ~uint64_t { 0 }, true); }
 
