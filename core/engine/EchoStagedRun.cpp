@@ -461,19 +461,14 @@ bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPos
 
         for (int t = kernels->addStream (p1, fraction, newP1, newFraction, amountsTwice, scale, fed, length); t < length; ++t)
         {
-            float left, right;
-            echo::catmullRomStereo (p1 + 2 * t, fraction, left, right);
+            const ReadContext at { firstPosition + t, written[t] };
+            auto read = readDelay (at, *reads[r], true);
 
             if (newP1 != nullptr)
-            {
-                float newLeft, newRight;
-                echo::catmullRomStereo (newP1 + 2 * t, newFraction, newLeft, newRight);
-                left = echo::blend (left, newLeft, amountsTwice[2 * t]);
-                right = echo::blend (right, newRight, amountsTwice[2 * t]);
-            }
+                readDelayCrossfaded (at, *reads[r + 1], amountsTwice[2 * t], true, read);
 
-            fed[2 * t] += left * scale;
-            fed[2 * t + 1] += right * scale;
+            fed[2 * t] += read.left * scale;
+            fed[2 * t + 1] += read.right * scale;
         }
     };
 
