@@ -41,8 +41,9 @@ public:
 
     /** What a sample's reads count back from: its write position and the frames readable there.
         The sample road reads at the engine's own; a run reads each of its samples at the sample's.
-        The reads take it by reference: the compiler then hands them its two integers in registers
-        of their own, where a value would come packed into one. */
+        Taken by reference: the compiler then hands the reads its two integers in registers of their
+        own. A value comes packed into one register, loaded as one word that waits for the last
+        sample's two separate stores of the engine's own. */
     struct ReadContext
     {
         int position = 0;
@@ -195,10 +196,10 @@ private:
     bool processSample (int pos, const SampleControls& controls, const CallState& call) noexcept;
 
     template <bool crossfade, bool mirror>
-    Frame readTap (ReadContext at, int tap, const TapContext& context) const noexcept;
+    Frame readTap (const ReadContext& at, int tap, const TapContext& context) const noexcept;
 
     template <bool crossfade, bool mirror>
-    void sumTaps (ReadContext at, const TapContext& context, float& wetL, float& wetR) noexcept;
+    void sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept;
 
     /** Processes a run of samples a stage at a time rather than a sample at a time, while
         every control stands still except perhaps the time crossfade: the same arithmetic

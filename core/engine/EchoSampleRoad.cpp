@@ -253,13 +253,13 @@ bool EchoEngine::processSample (int pos, const SampleControls& c, const CallStat
 
     if (mirrored)
     {
-        if (x > 0.0f) sumTaps<true, true> (here, context, wetL, wetR);
-        else          sumTaps<false, true> (here, context, wetL, wetR);
+        if (x > 0.0f) sumTaps<true, true> (context, wetL, wetR);
+        else          sumTaps<false, true> (context, wetL, wetR);
     }
     else
     {
-        if (x > 0.0f) sumTaps<true, false> (here, context, wetL, wetR);
-        else          sumTaps<false, false> (here, context, wetL, wetR);
+        if (x > 0.0f) sumTaps<true, false> (context, wetL, wetR);
+        else          sumTaps<false, false> (context, wetL, wetR);
     }
 
     echo::toneStep (toneState[0], wetL, levelNorm, toneCoefficient);

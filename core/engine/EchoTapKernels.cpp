@@ -101,7 +101,7 @@ void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, f
 }
 
 template <bool crossfade, bool mirror>
-inline EchoEngine::Frame EchoEngine::readTap (ReadContext at, int tap, const TapContext& context) const noexcept
+inline EchoEngine::Frame EchoEngine::readTap (const ReadContext& at, int tap, const TapContext& context) const noexcept
 {
     // The tap's read, blended towards the new echo time during a crossfade, plus its
     // pendulum mirror scaled by the tail.
@@ -125,8 +125,10 @@ inline EchoEngine::Frame EchoEngine::readTap (ReadContext at, int tap, const Tap
 }
 
 template <bool crossfade, bool mirror>
-void EchoEngine::sumTaps (ReadContext at, const TapContext& context, float& wetL, float& wetR) noexcept
+void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept
 {
+    // The sample road reads at the engine's own write position (see ReadContext: never a value).
+    const ReadContext at { writePosition, writtenFrames };
     const auto pingPong = context.pingPong;
 
     if (__builtin_popcountll (soundingTaps) <= 8)
@@ -225,7 +227,7 @@ void EchoEngine::sumTaps (ReadContext at, const TapContext& context, float& wetL
     wetR = sumR;
 }
 
-template void EchoEngine::sumTaps<false, false> (ReadContext, const TapContext&, float&, float&) noexcept;
-template void EchoEngine::sumTaps<false, true> (ReadContext, const TapContext&, float&, float&) noexcept;
-template void EchoEngine::sumTaps<true, false> (ReadContext, const TapContext&, float&, float&) noexcept;
-template void EchoEngine::sumTaps<true, true> (ReadContext, const TapContext&, float&, float&) noexcept;
+template void EchoEngine::sumTaps<false, false> (const TapContext&, float&, float&) noexcept;
+template void EchoEngine::sumTaps<false, true> (const TapContext&, float&, float&) noexcept;
+template void EchoEngine::sumTaps<true, false> (const TapContext&, float&, float&) noexcept;
+template void EchoEngine::sumTaps<true, true> (const TapContext&, float&, float&) noexcept;
