@@ -350,12 +350,10 @@ void EchoEngine::writeBlockRun (const CallState& call) noexcept
 
         if (T > 0.0f)
         {
-            writePosition = first + j;
-            writtenFrames = run.written[j];
             const auto pattern = run.timeFrames[j] * run.tapCount[j] * 0.25f;
             const auto newPattern = run.newFrames[j] * run.tapCount[j] * 0.25f;
 
-            readFeedback (pattern, newPattern, x, p, stereo, once, twice);
+            readFeedback ({ first + j, run.written[j] }, pattern, newPattern, x, p, stereo, once, twice);
         }
 
         writeFrames[2 * j] = echo::feedbackSample (run.inL[j], once.left, twice.left, T, p);

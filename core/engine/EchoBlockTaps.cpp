@@ -152,23 +152,21 @@ void EchoEngine::sumBlockRunTaps (bool stereo) noexcept
 void EchoEngine::blockRunTapSample (int tap, int j, float level, float side, bool stereo, float& meter) noexcept
 {
     auto& run = *blockRun;
-    writePosition = run.firstPosition + j;
-    writtenFrames = run.written[j];
-
+    const ReadContext at { run.firstPosition + j, run.written[j] };
     const auto x = run.crossfade[j], T = run.tail[j], p = run.pendulum[j];
     const auto frames = run.timeFrames[j], newFrames = run.newFrames[j], s = run.swing[j], nc = run.tapCount[j];
     const auto offset = tapOffset (tap, s);
-    auto read = readDelay (clampPosition (offset * frames), stereo);
+    auto read = readDelay (at, clampPosition (offset * frames), stereo);
 
     if (x > 0.0f)
-        readDelayCrossfaded (clampPosition (offset * newFrames), x, stereo, read);
+        readDelayCrossfaded (at, clampPosition (offset * newFrames), x, stereo, read);
 
     if (p > 0.0f && T > 0.0f)
     {
-        auto reflected = readDelay (clampPosition (tapDelay (tap, frames, s, nc, frames * nc * 0.25f)), stereo);
+        auto reflected = readDelay (at, clampPosition (tapDelay (tap, frames, s, nc, frames * nc * 0.25f)), stereo);
 
         if (x > 0.0f)
-            readDelayCrossfaded (clampPosition (tapDelay (tap, newFrames, s, nc, newFrames * nc * 0.25f)), x, stereo, reflected);
+            readDelayCrossfaded (at, clampPosition (tapDelay (tap, newFrames, s, nc, newFrames * nc * 0.25f)), x, stereo, reflected);
 
         read.left = echo::addMirror (read.left, reflected.left, T, p);
         read.right = echo::addMirror (read.right, reflected.right, T, p);
@@ -308,11 +306,10 @@ bool EchoEngine::feedBlockRunFused (float* fed) noexcept
 void EchoEngine::feedSample (int j, float* fed) noexcept
 {
     auto& run = *blockRun;
-    writePosition = run.firstPosition + j;
-    writtenFrames = run.written[j];
     const auto T = run.tail[j], p = run.pendulum[j];
     Frame once, twice;
-    readFeedback (run.timeFrames[j] * run.tapCount[j] * 0.25f, 0.0f, 0.0f, p, true, once, twice);
+    const auto pattern = run.timeFrames[j] * run.tapCount[j] * 0.25f;
+    readFeedback ({ run.firstPosition + j, run.written[j] }, pattern, 0.0f, 0.0f, p, true, once, twice);
     fed[2 * j] = once.left * (1.0f - p) * T + twice.left * (T * T) * p;
     fed[2 * j + 1] = once.right * (1.0f - p) * T + twice.right * (T * T) * p;
 }

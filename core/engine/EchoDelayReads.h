@@ -17,26 +17,27 @@ inline EchoEngine::ReadPosition EchoEngine::clampPosition (float distance) const
     return { whole, d - (float) whole };
 }
 
-inline EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool stereo) const noexcept
+inline EchoEngine::Frame EchoEngine::readDelay (const ReadContext& at, ReadPosition position, bool stereo) const noexcept
 {
     const auto w = position.whole;
     const auto f = position.fraction;
+    const auto written = at.written;
 
-    auto r = writePosition - w;
+    auto r = at.position - w;
 
     if (r < 0)
         r += ringLength;
 
     if (f == 0.0f)
     {
-        if (w > writtenFrames)
+        if (w > written)
             return {};
 
         const auto* frame = delay.getFrame (r);
         return { frame[0], stereo ? frame[1] : frame[0] };
     }
 
-    if (w - 1 > writtenFrames)
+    if (w - 1 > written)
         return {};
 
     const float *p0, *p1, *p2, *p3;
@@ -44,7 +45,7 @@ inline EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool ster
     bool contiguous = false;
     const auto within = r & tamsel::DelayHistory<1>::pageMask;
 
-    if (w > 1 && w + 2 <= writtenFrames && within >= 2 && within < tamsel::DelayHistory<1>::pageMask)
+    if (w > 1 && w + 2 <= written && within >= 2 && within < tamsel::DelayHistory<1>::pageMask)
     {
         // All four frames lie in one page: the common case.
         p1 = delay.getFrame (r);
@@ -56,11 +57,11 @@ inline EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool ster
     else
     {
         const auto ring = ringLength;
-        auto at = [&] (int pos) { return delay.getFrame (pos < 0 ? pos + ring : (pos >= ring ? pos - ring : pos)); };
-        p0 = w <= 1 ? silence : at (r + 1);
-        p1 = w > writtenFrames ? silence : at (r);
-        p2 = w + 1 > writtenFrames ? silence : at (r - 1);
-        p3 = w + 2 > writtenFrames ? silence : at (r - 2);
+        auto frameAt = [&] (int pos) { return delay.getFrame (pos < 0 ? pos + ring : (pos >= ring ? pos - ring : pos)); };
+        p0 = w <= 1 ? silence : frameAt (r + 1);
+        p1 = w > written ? silence : frameAt (r);
+        p2 = w + 1 > written ? silence : frameAt (r - 1);
+        p3 = w + 2 > written ? silence : frameAt (r - 2);
     }
 
     if (stereo && contiguous)
@@ -75,29 +76,30 @@ inline EchoEngine::Frame EchoEngine::readDelay (ReadPosition position, bool ster
     return { left, right };
 }
 
-inline void EchoEngine::readDelayCrossfaded (ReadPosition position, float amount, bool stereo, Frame& value) const noexcept
+inline void EchoEngine::readDelayCrossfaded (const ReadContext& at, ReadPosition position, float amount, bool stereo,
+                                             Frame& value) const noexcept
 {
-    const auto v = readDelay (position, stereo);
+    const auto v = readDelay (at, position, stereo);
     value.left = echo::blend (value.left, v.left, amount);
     value.right = echo::blend (value.right, v.right, amount);
 }
 
-inline void EchoEngine::readFeedback (float pattern, float newPattern, float x, float p, bool stereo,
+inline void EchoEngine::readFeedback (const ReadContext& at, float pattern, float newPattern, float x, float p, bool stereo,
                                       Frame& once, Frame& twice) const noexcept
 {
     if (p < 1.0f)
     {
-        once = readDelay (clampPosition (pattern), stereo);
+        once = readDelay (at, clampPosition (pattern), stereo);
 
         if (x > 0.0f)
-            readDelayCrossfaded (clampPosition (newPattern), x, stereo, once);
+            readDelayCrossfaded (at, clampPosition (newPattern), x, stereo, once);
     }
 
     if (p > 0.0f)
     {
-        twice = readDelay (clampPosition (2.0f * pattern), stereo);
+        twice = readDelay (at, clampPosition (2.0f * pattern), stereo);
 
         if (x > 0.0f)
-            readDelayCrossfaded (clampPosition (2.0f * newPattern), x, stereo, twice);
+            readDelayCrossfaded (at, clampPosition (2.0f * newPattern), x, stereo, twice);
     }
 }

@@ -39,6 +39,17 @@ public:
         float left = 0.0f, right = 0.0f;
     };
 
+    /** What a sample's reads count back from: its write position and the frames readable there.
+        The sample road reads at the engine's own; a run reads each of its samples at the sample's.
+        Taken by reference: the compiler then hands the reads its two integers in registers of their
+        own. A value comes packed into one register, loaded as one word that waits for the last
+        sample's two separate stores of the engine's own. */
+    struct ReadContext
+    {
+        int position = 0;
+        int written = 0;
+    };
+
     /** A linear ramp that also tells how many steps it has left. */
     struct Ramp : juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
     {
@@ -143,11 +154,11 @@ private:
     };
 
     ReadPosition clampPosition (float distance) const noexcept;
-    Frame readDelay (ReadPosition position, bool stereo) const noexcept;
-    void readDelayCrossfaded (ReadPosition position, float amount, bool stereo, Frame& value) const noexcept;
+    Frame readDelay (const ReadContext& at, ReadPosition position, bool stereo) const noexcept;
+    void readDelayCrossfaded (const ReadContext& at, ReadPosition position, float amount, bool stereo, Frame& value) const noexcept;
     /** The feedback taps of one sample: one pattern back and, with the pendulum, two; each blended
         towards the new echo time while it crossfades. */
-    void readFeedback (float pattern, float newPattern, float crossfade, float pendulum, bool stereo,
+    void readFeedback (const ReadContext& at, float pattern, float newPattern, float crossfade, float pendulum, bool stereo,
                        Frame& once, Frame& twice) const noexcept;
     void layoutTaps (float timeFrames, float swing, float tapCount) noexcept { layoutTaps (layout, timeFrames, swing, tapCount, ~uint64_t { 0 }, true); }
 
@@ -189,7 +200,7 @@ private:
     bool processSample (int pos, const SampleControls& controls, const CallState& call) noexcept;
 
     template <bool crossfade, bool mirror>
-    Frame readTap (int tap, const TapContext& context) const noexcept;
+    Frame readTap (const ReadContext& at, int tap, const TapContext& context) const noexcept;
 
     template <bool crossfade, bool mirror>
     void sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept;

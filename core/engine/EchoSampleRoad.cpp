@@ -229,10 +229,11 @@ bool EchoEngine::processSample (int pos, const SampleControls& c, const CallStat
     const auto newPattern = c.newFrames * c.tapCount * 0.25f;
 
     // Feedback: one pattern back, or two with the pendulum.
+    const ReadContext here { writePosition, writtenFrames };
     Frame once, twice;
 
     if (T > 0.0f)
-        readFeedback (pattern, newPattern, x, p, stereo, once, twice);
+        readFeedback (here, pattern, newPattern, x, p, stereo, once, twice);
 
     {
         auto* frame = delay.getWritableFrame (writePosition);

@@ -239,24 +239,23 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     {
         for (int j = 0; j < length; ++j)
         {
-            writePosition = firstPosition + j;
-            writtenFrames = written[j];
+            const ReadContext at { firstPosition + j, written[j] };
             Frame fedOnce, fedTwice;
 
             if (p < 1.0f)
             {
-                fedOnce = readDelay (once, stereo);
+                fedOnce = readDelay (at, once, stereo);
 
                 if (crossfading)
-                    readDelayCrossfaded (newOnce, amounts[j], stereo, fedOnce);
+                    readDelayCrossfaded (at, newOnce, amounts[j], stereo, fedOnce);
             }
 
             if (p > 0.0f)
             {
-                fedTwice = readDelay (twice, stereo);
+                fedTwice = readDelay (at, twice, stereo);
 
                 if (crossfading)
-                    readDelayCrossfaded (newTwice, amounts[j], stereo, fedTwice);
+                    readDelayCrossfaded (at, newTwice, amounts[j], stereo, fedTwice);
             }
 
             writeFrames[2 * j] = echo::feedbackSample (inL[j], fedOnce.left, fedTwice.left, T, p);
@@ -320,19 +319,18 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
             {
                 // A read straddling a page boundary: the sample-by-sample reads for this one
                 // sample (a read left out of the run gives silence there too).
-                writePosition = firstPosition + j;
-                writtenFrames = written[j];
-                auto read = readDelay (positions[0], stereo);
+                const ReadContext sample { firstPosition + j, written[j] };
+                auto read = readDelay (sample, positions[0], stereo);
 
                 if (crossfading)
-                    readDelayCrossfaded (positions[1], amounts[j], stereo, read);
+                    readDelayCrossfaded (sample, positions[1], amounts[j], stereo, read);
 
                 if (mirror)
                 {
-                    auto reflected = readDelay (positions[2], stereo);
+                    auto reflected = readDelay (sample, positions[2], stereo);
 
                     if (crossfading)
-                        readDelayCrossfaded (positions[3], amounts[j], stereo, reflected);
+                        readDelayCrossfaded (sample, positions[3], amounts[j], stereo, reflected);
 
                     read.left = echo::addMirror (read.left, reflected.left, T, p);
                     read.right = echo::addMirror (read.right, reflected.right, T, p);
@@ -463,19 +461,14 @@ bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPos
 
         for (int t = kernels->addStream (p1, fraction, newP1, newFraction, amountsTwice, scale, fed, length); t < length; ++t)
         {
-            float left, right;
-            echo::catmullRomStereo (p1 + 2 * t, fraction, left, right);
+            const ReadContext at { firstPosition + t, written[t] };
+            auto read = readDelay (at, *reads[r], true);
 
             if (newP1 != nullptr)
-            {
-                float newLeft, newRight;
-                echo::catmullRomStereo (newP1 + 2 * t, newFraction, newLeft, newRight);
-                left = echo::blend (left, newLeft, amountsTwice[2 * t]);
-                right = echo::blend (right, newRight, amountsTwice[2 * t]);
-            }
+                readDelayCrossfaded (at, *reads[r + 1], amountsTwice[2 * t], true, read);
 
-            fed[2 * t] += left * scale;
-            fed[2 * t + 1] += right * scale;
+            fed[2 * t] += read.left * scale;
+            fed[2 * t + 1] += read.right * scale;
         }
     };
 

@@ -101,21 +101,21 @@ void EchoEngine::layoutTaps (TapLayout& target, float timeFrames, float swing, f
 }
 
 template <bool crossfade, bool mirror>
-inline EchoEngine::Frame EchoEngine::readTap (int tap, const TapContext& context) const noexcept
+inline EchoEngine::Frame EchoEngine::readTap (const ReadContext& at, int tap, const TapContext& context) const noexcept
 {
     // The tap's read, blended towards the new echo time during a crossfade, plus its
     // pendulum mirror scaled by the tail.
-    auto read = readDelay (layout.taps[tap], context.stereo);
+    auto read = readDelay (at, layout.taps[tap], context.stereo);
 
     if constexpr (crossfade)
-        readDelayCrossfaded (crossfadeLayout.taps[tap], context.crossfade, context.stereo, read);
+        readDelayCrossfaded (at, crossfadeLayout.taps[tap], context.crossfade, context.stereo, read);
 
     if constexpr (mirror)
     {
-        auto reflected = readDelay (layout.mirrors[tap], context.stereo);
+        auto reflected = readDelay (at, layout.mirrors[tap], context.stereo);
 
         if constexpr (crossfade)
-            readDelayCrossfaded (crossfadeLayout.mirrors[tap], context.crossfade, context.stereo, reflected);
+            readDelayCrossfaded (at, crossfadeLayout.mirrors[tap], context.crossfade, context.stereo, reflected);
 
         read.left = echo::addMirror (read.left, reflected.left, context.tail, context.pendulum);
         read.right = echo::addMirror (read.right, reflected.right, context.tail, context.pendulum);
@@ -127,6 +127,8 @@ inline EchoEngine::Frame EchoEngine::readTap (int tap, const TapContext& context
 template <bool crossfade, bool mirror>
 void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) noexcept
 {
+    // The sample road reads at the engine's own write position (see ReadContext: never a value).
+    const ReadContext at { writePosition, writtenFrames };
     const auto pingPong = context.pingPong;
 
     if (__builtin_popcountll (soundingTaps) <= 8)
@@ -138,7 +140,7 @@ void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) n
         {
             const auto tap = __builtin_ctzll (bits);
             const auto level = levelCache[tap];
-            const auto read = readTap<crossfade, mirror> (tap, context);
+            const auto read = readTap<crossfade, mirror> (at, tap, context);
             const auto shown = level * context.levelNorm;
 
             if (tapMeters[tap] < shown && echo::meterMagnitude (read.left, read.right, context.meterMid) > echo::meterFloor)
@@ -162,9 +164,9 @@ void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) n
 
     // Every tap is a stream through the delay memory moving one frame per sample; with many
     // taps the hardware prefetchers lose track, so ask for the lines a few samples ahead.
-    auto prefetch = [this] (ReadPosition position)
+    auto prefetch = [this, at] (ReadPosition position)
     {
-        auto r = writePosition - position.whole + 16;
+        auto r = at.position - position.whole + 16;
         r += r < 0 ? ringLength : (r >= ringLength ? -ringLength : 0);
 
         if (const auto* page = delay.getSlot (r >> tamsel::DelayHistory<1>::pageShift))
@@ -179,7 +181,7 @@ void EchoEngine::sumTaps (const TapContext& context, float& wetL, float& wetR) n
         if constexpr (mirror)
             prefetch (layout.mirrors[tap]);
 
-        const auto read = readTap<crossfade, mirror> (tap, context);
+        const auto read = readTap<crossfade, mirror> (at, tap, context);
 
         readL[count] = read.left;
         readR[count] = read.right;
