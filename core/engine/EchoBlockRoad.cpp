@@ -9,7 +9,9 @@
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
 #include "engine/kernels/EchoKernels.h"
+#include "engine/kernels/FinishRun.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -74,8 +76,8 @@ bool EchoEngine::canJoinBlockRun (const quillet::EngineParameters& snapshot) con
 void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept
 {
     auto& run = *blockRun;
-    // Processors with AVX2 and FMA take the road's wide stages (EchoWideBlockRoad.cpp).
-    const auto wide = wideSpans;
+    // The fused widths step the controls eight samples at a time (EchoWideBlockControls.cpp).
+    const auto wide = kernels->fused;
 
     CallState call {};
     call.stereo = buffer.getNumChannels() > 1;
@@ -132,10 +134,7 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         writeBlockRun (call);
         sumBlockRunTaps (call.stereo);
 
-        if (wide)
-            finishWideBlockRun (call, pos);
-        else
-            finishBlockRun (call, pos);
+        finishBlockRun (call, pos);
 
         pos += length;
     }
@@ -260,25 +259,17 @@ uint64_t EchoEngine::movedTaps (uint64_t steady, uint64_t touched, bool first) c
 
 void EchoEngine::keepRecentControls (int from, int count) noexcept
 {
-    // Only the varying taps' rows are read; the others of their group of four may take theirs too.
+    // Only the varying taps' rows are read.
     auto& run = *blockRun;
 
-    for (int g = 0; g < quillet::numTaps / 4; ++g)
+    for (auto bits = run.varying; bits != 0; bits &= bits - 1)
     {
-        const auto bits = (run.varying >> (4 * g)) & 15;
+        const auto i = __builtin_ctzll (bits);
 
-        if (bits == 0)
-            continue;
-
-        for (auto left = bits; left != 0; left &= left - 1)
+        for (int k = 0; k < count; ++k)
         {
-            const auto i = 4 * g + __builtin_ctzll (left);
-
-            for (int k = 0; k < count; ++k)
-            {
-                run.levels[i][from + k] = run.recentLevels[k][i];
-                run.sides[i][from + k] = run.recentSides[k][i];
-            }
+            run.levels[i][from + k] = run.recentLevels[k][i];
+            run.sides[i][from + k] = run.recentSides[k][i];
         }
     }
 }
@@ -286,41 +277,23 @@ void EchoEngine::keepRecentControls (int from, int count) noexcept
 void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
 {
     auto& run = *blockRun;
-    const auto* left = call.left + start;
-    const auto* right = call.stereo ? call.right + start : nullptr;
-    auto frames = writtenFrames;
-    auto silent = silentFrames;
+    const auto someSilent = kernels->readInputs (call.left + start, call.stereo ? call.right + start : nullptr, run.inL, run.inR,
+                                                 run.peaks, run.length);
+    run.endWritten = writtenFrames;
+    run.endSilent = silentFrames;
 
-    if (! kernels->readInputs (left, right, run.inL, run.inR, run.peaks, run.length))
-    {
-        // No silence: the line grows by a frame a sample up to what is usable.
-        for (int j = 0; j < run.length; ++j)
-            run.written[j] = juce::jmin (call.usable, frames + j);
+    // The fused widths work the silence bound out here, for the silent samples alone.
+    echo::growLineOver (run.endWritten, run.endSilent, run.peaks, someSilent, call.usable, run.length, run.written,
+                        [&run, fused = kernels->fused] (int j)
+                        {
+                            if (! fused)
+                                return run.silenceLimit[j];
 
-        run.endWritten = juce::jmin (call.usable, frames + run.length);
-        run.endSilent = 0;
-        return;
-    }
-
-    // Some sample of the inputs is silent.
-    for (int j = 0; j < run.length; ++j)
-    {
-        run.written[j] = frames;
-
-        // The wide road works the silence bound out here, for the silent samples alone.
-        auto limit = run.silenceLimit[j];
-
-        if (wideSpans)
-            limit = run.peaks[j] == 0.0f && run.boundCount[j] > 0
-                        ? echo::silenceLimit (run.boundCount[j], run.timeFrames[j], run.tail[j], run.pendulum[j],
-                                              run.timeFrames[j] * run.tapCount[j] * 0.25f)
-                        : BlockRun::noSilenceLimit;
-
-        echo::growLine (frames, silent, run.peaks[j], call.usable, limit);
-    }
-
-    run.endWritten = frames;
-    run.endSilent = silent;
+                            return run.peaks[j] == 0.0f && run.boundCount[j] > 0
+                                       ? echo::silenceLimit (run.boundCount[j], run.timeFrames[j], run.tail[j], run.pendulum[j],
+                                                             run.timeFrames[j] * run.tapCount[j] * 0.25f)
+                                       : BlockRun::noSilenceLimit;
+                        });
 }
 
 void EchoEngine::writeBlockRun (const CallState& call) noexcept
@@ -361,33 +334,44 @@ void EchoEngine::writeBlockRun (const CallState& call) noexcept
     }
 }
 
-void EchoEngine::finishBlockRun (const CallState& call, int start) noexcept
+void EchoEngine::workOutToneCoefficients (float startTone) noexcept
 {
-    // The states live in locals: the output stores could otherwise alias them.
+    // The coefficient in use while the tone stands where it was; else each sample's at once.
     auto& run = *blockRun;
-    auto toneL = toneState[0], toneR = toneState[1], envelope = duckEnvelope;
-    auto lastL = lastWet[0], lastR = lastWet[1];
+    const auto length = run.length;
 
-    for (int j = 0; j < run.length; ++j)
+    if (std::all_of (run.toneCoefficient, run.toneCoefficient + length, [startTone] (float t) { return t == startTone; }))
     {
-        echo::toneStep (toneL, run.wet[2 * j], run.levelNorm[j], run.toneCoefficient[j]);
-        echo::toneStep (toneR, run.wet[2 * j + 1], run.levelNorm[j], run.toneCoefficient[j]);
-
-        echo::followDucking (envelope, run.peaks[j], duckAttack, duckRelease);
-        const auto duckGain = run.ducking[j] != 0.0f ? echo::duckingGain (envelope, run.ducking[j]) : 1.0f;
-        const auto gains = echo::mixGains (run.mix[j]);
-        const auto wetGain = gains.wet * duckGain;
-        call.left[start + j] = echo::outputSample (run.inL[j], run.onOff[j], gains.dry, wetGain, toneL, run.hold[j], heldWet[0], lastL);
-
-        if (call.stereo)
-            call.right[start + j] = echo::outputSample (run.inR[j], run.onOff[j], gains.dry, wetGain, toneR, run.hold[j], heldWet[1], lastR);
+        std::fill (run.toneCoefficient, run.toneCoefficient + length, toneCoefficient);
+        return;
     }
 
-    toneState[0] = toneL;
-    toneState[1] = toneR;
-    duckEnvelope = envelope;
-    lastWet[0] = lastL;
-    lastWet[1] = lastR;
+    // The kernel takes whole registers: the run's last tone fills the rest of the last one.
+    static_assert (BlockRun::capacity % 16 == 0);
+    const auto registers = (length + 15) & ~15;
+    lastTone = run.toneCoefficient[length - 1];
+    std::fill (run.toneCoefficient + length, run.toneCoefficient + registers, lastTone);
+    kernels->toneCoefficients (run.toneCoefficient, run.toneCoefficient, registers, (float) sampleRate);
+    toneCoefficient = run.toneCoefficient[length - 1];
+}
 
+void EchoEngine::finishBlockRun (const CallState& call, int start) noexcept
+{
+    auto& run = *blockRun;
+    echo::FinishRun finish;
+    finish.inL = run.inL;
+    finish.inR = run.inR;
+    finish.peaks = run.peaks;
+    finish.wet = run.wet;
+    finish.outL = call.left + start;
+    finish.outR = call.stereo ? call.right + start : nullptr;
+    finish.length = run.length;
+    finish.levelNorms = run.levelNorm;
+    finish.toneCoefficients = run.toneCoefficient;
+    finish.mixes = run.mix;
+    finish.duckings = run.ducking;
+    finish.onOffs = run.onOff;
+    finish.holds = run.hold;
+    finishOutput (finish);
     finishStagedRun (run.firstPosition, run.length, run.endWritten, run.endSilent);
 }

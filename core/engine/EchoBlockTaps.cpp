@@ -132,19 +132,12 @@ void EchoEngine::sumBlockRunTaps (bool stereo) noexcept
 
             uint64_t leftOut[leftOutWords] {};
             const auto done = kernels->blockTapExact (t, meter, leftOut);
-            takeLeftOut (leftOut, done, run.length, [&] (int j) { blockRunTapSamples (tap, j, 1, meter); });
+            takeLeftOut (leftOut, done, run.length, [&] (int j) { blockRunTapSamples (tap, j, 1, true, meter); });
             tapMeters[tap] = meter;
             continue;
         }
 
-        for (int j = 0; j < run.length; ++j)
-        {
-            const auto level = varying ? run.levels[tap][j] : run.firstLevels[tap];
-
-            if (level > echo::silentLevel)
-                blockRunTapSample (tap, j, level, varying ? run.sides[tap][j] : run.firstSides[tap], stereo, meter);
-        }
-
+        blockRunTapSamples (tap, 0, run.length, false, meter);
         tapMeters[tap] = meter;
     }
 }
@@ -181,7 +174,7 @@ void EchoEngine::blockRunTapSample (int tap, int j, float level, float side, boo
     echo::weighTap (read.left, read.right, level, g, side, run.wet[2 * j], run.wet[2 * j + 1]);
 }
 
-void EchoEngine::blockRunTapSamples (int tap, int from, int count, float& meter) noexcept
+void EchoEngine::blockRunTapSamples (int tap, int from, int count, bool stereo, float& meter) noexcept
 {
     const auto& run = *blockRun;
     const auto varying = ((run.varying >> tap) & 1) != 0;
@@ -191,7 +184,7 @@ void EchoEngine::blockRunTapSamples (int tap, int from, int count, float& meter)
         const auto level = varying ? run.levels[tap][j] : run.firstLevels[tap];
 
         if (level > echo::silentLevel)
-            blockRunTapSample (tap, j, level, varying ? run.sides[tap][j] : run.firstSides[tap], true, meter);
+            blockRunTapSample (tap, j, level, varying ? run.sides[tap][j] : run.firstSides[tap], stereo, meter);
     }
 }
 
@@ -245,7 +238,7 @@ bool EchoEngine::runBlockTapFused (int tap, float& meter) noexcept
 
     uint64_t leftOut[leftOutWords] {};
     const auto done = kernels->blockTapFused (t, meter, leftOut);
-    takeLeftOut (leftOut, done, run.length, [&] (int j) { blockRunTapSamples (tap, j, 1, meter); });
+    takeLeftOut (leftOut, done, run.length, [&] (int j) { blockRunTapSamples (tap, j, 1, true, meter); });
     return true;
 }
 

@@ -66,7 +66,6 @@ void EchoEngine::prepare (double newSampleRate, const quillet::EngineParameters&
 
     // The width is chosen here, once: every road of every call takes its kernels.
     kernelWidth = std::min (widthLimit, echo::widestWidth());
-    wideSpans = QUILLET_WIDE_KERNELS && kernelWidth >= echo::Width::avx2;
     kernels = &echo::kernelsFor (kernelWidth);
 
     duckAttack = (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.005)));

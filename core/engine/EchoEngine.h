@@ -160,7 +160,6 @@ private:
         towards the new echo time while it crossfades. */
     void readFeedback (const ReadContext& at, float pattern, float newPattern, float crossfade, float pendulum, bool stereo,
                        Frame& once, Frame& twice) const noexcept;
-    void layoutTaps (float timeFrames, float swing, float tapCount) noexcept { layoutTaps (layout, timeFrames, swing, tapCount, ~uint64_t { 0 }, true); }
 
     /** Brings the positions of the `needed` taps (and their mirrors when asked) up to date for
         the key; while the key moves every sample (a glide) only sounding taps cost anything. */
@@ -244,14 +243,14 @@ private:
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
     /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
-    /** The controls of sample j of a block run into its arrays (the tone's coefficient, or on
-        the wide road the tone itself until the run's coefficients are worked out). */
+    /** The controls of sample j of a block run into its arrays (the tone's coefficient, or at
+        the fused widths the tone itself until the run's coefficients are worked out). */
     void recordControls (const SampleControls& controls, const CallState& call, int j, float tone) noexcept;
     /** The steady taps of a block run whose level or side now differs from its first, among the
         steady ones touched (all on a call's first sample). */
     uint64_t movedTaps (uint64_t steady, uint64_t touched, bool first) const noexcept;
 
-    /** What a window of eight samples of a block run holds (wide road): the groups of eight taps
+    /** What a window of eight samples of a block run holds (fused widths): the groups of eight taps
         whose levels and sides it has from its first sample, and the taps that moved in it. */
     struct BlockWindow
     {
@@ -263,7 +262,7 @@ private:
         taps' rows; sub and done: where in the sub-blocks it stands; settled: nothing moves. */
     void controlBlockRunSampleBySample (const SubBlock* subBlocks, int& sub, int& done, CallState& call, SampleControls& c,
                                         bool& settled) noexcept;
-    /** The controls of a whole block run on processors with AVX2, eight samples at a time, into
+    /** The controls of a whole block run at the fused widths, eight samples at a time, into
         its arrays and the varying taps' rows; sub and done: where in the sub-blocks it stands. */
     void controlBlockRun (const SubBlock* subBlocks, int& sub, int& done, CallState& call) noexcept;
     /** The echo time and the scalar ramps of `count` samples from `from`, into the run's arrays. */
@@ -274,13 +273,11 @@ private:
                              bool first, BlockWindow& w) noexcept;
     /** The varying taps' rows of a window of `count` samples from `window`. */
     void keepBlockWindow (int window, int count, const BlockWindow& w) noexcept;
-    /** The tone's coefficient of every sample of the run from its tone (wide road). */
+    /** The tone's coefficient of every sample of the run from its tone (fused widths). */
     void workOutToneCoefficients (float startTone) noexcept;
-    /** Tone, ducking, mix and output of a block run on processors with AVX2 and FMA. */
-    void finishWideBlockRun (const CallState& call, int start) noexcept;
-    /** A run's tone, ducking and mix on processors with AVX2 and FMA, from the engine's states
-        (which it moves on) and the run's values in `finish`. */
-    void finishWide (quillet::echo::FinishRun& finish) noexcept;
+    /** A staged or block run's tone, ducking, mix and output from the engine's states, which it
+        moves on: the finish kernel where the table has one, the samples it leaves a sample at a time. */
+    void finishOutput (quillet::echo::FinishRun& finish) noexcept;
     /** The varying taps' levels and sides of `count` samples from `from`, from the recent rows. */
     void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
@@ -310,11 +307,10 @@ private:
     /** The delay memory as the kernels read it. */
     quillet::echo::DelayPages delayPages() const noexcept;
     /** Samples of one tap taken as the sample-by-sample road reads them. */
-    void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
+    void blockRunTapSamples (int tap, int from, int count, bool stereo, float& meter) noexcept;
     // The width prepare() chose, and what it means for each road.
     quillet::echo::Width widthLimit = quillet::echo::Width::avx512;
     quillet::echo::Width kernelWidth = quillet::echo::Width::sse2;
-    bool wideSpans = false;     // AVX2 and FMA: the staged and block roads' wide stages
     const quillet::echo::EchoKernels* kernels = nullptr;   // the chosen width's table
     /** Tone, ducking, mix and output of a block run. */
     void finishBlockRun (const CallState& call, int start) noexcept;

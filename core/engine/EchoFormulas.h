@@ -191,6 +191,30 @@ namespace quillet::echo
             frames = juce::jmin (frames, limit);
     }
 
+    /** growLine over the samples of a run, from their peaks: the readable frames at each sample
+        into `written`. Without a silent sample (someSilent false) the line simply grows by a
+        frame a sample; else limit (j) gives sample j's silence bound. */
+    template <typename Limit>
+    inline void growLineOver (int& frames, int& silent, const float* peaks, bool someSilent, int usable, int length, int* written,
+                              Limit&& limit) noexcept
+    {
+        if (! someSilent)
+        {
+            for (int j = 0; j < length; ++j)
+                written[j] = juce::jmin (usable, frames + j);
+
+            frames = juce::jmin (usable, frames + length);
+            silent = 0;
+            return;
+        }
+
+        for (int j = 0; j < length; ++j)
+        {
+            written[j] = frames;
+            growLine (frames, silent, peaks[j], usable, limit (j));
+        }
+    }
+
     /** Frames back past which nothing can sound after a long enough silence: the last tap
         (with the largest swing) plus, with pendulum and tail, one pattern. */
     inline int silenceLimit (int n, float timeFrames, float tail, float pendulum, float patternFrames) noexcept

@@ -26,6 +26,50 @@ namespace
 
         return within < 2 ? 0 : pageMask - within;
     }
+
+    /** Tone, ducking, mix and output of a run's samples from `from` on, a sample at a time with
+        the sample-by-sample road's operations; `followed`: the finish kernel has run the ducking
+        follower over the whole run (r.envelopes); `constant`: no control comes as an array. The
+        states and controls live in locals: the output stores could otherwise alias them and
+        hold every step up behind a store and a load. */
+    template <bool followed, bool constant>
+    void finishSamples (echo::FinishRun& r, int from) noexcept
+    {
+        const auto at = [] (const float* values, float value, int j) { return constant || values == nullptr ? value : values[j]; };
+        const auto levelNorm = r.levelNorm, toneCoefficient = r.toneCoefficient, mix = r.mix, ducking = r.ducking;
+        const auto onOff = r.onOff, hold = r.hold, heldL = r.heldL, heldR = r.heldR, attack = r.duckAttack, release = r.duckRelease;
+        const auto mixGains = echo::mixGains (mix);
+        auto toneL = r.toneL, toneR = r.toneR, envelope = r.envelope, lastL = r.lastL, lastR = r.lastR;
+
+        for (int j = from; j < r.length; ++j)
+        {
+            const auto norm = at (r.levelNorms, levelNorm, j), coefficient = at (r.toneCoefficients, toneCoefficient, j);
+            echo::toneStep (toneL, r.wet[2 * j], norm, coefficient);
+            echo::toneStep (toneR, r.wet[2 * j + 1], norm, coefficient);
+
+            // The ducking follower runs here, beside the tone filter, so that the two chains
+            // of dependent steps overlap. Without ducking the gain is 1 to the bit.
+            if constexpr (followed)
+                envelope = r.envelopes[2 * j];
+            else
+                echo::followDucking (envelope, r.peaks[j], attack, release);
+
+            const auto d = at (r.duckings, ducking, j);
+            const auto gains = constant ? mixGains : echo::mixGains (at (r.mixes, mix, j));
+            const auto wetGain = gains.wet * (d != 0.0f ? echo::duckingGain (envelope, d) : 1.0f);
+            const auto fade = at (r.onOffs, onOff, j), holding = at (r.holds, hold, j);
+            r.outL[j] = echo::outputSample (r.inL[j], fade, gains.dry, wetGain, toneL, holding, heldL, lastL);
+
+            if (r.outR != nullptr)
+                r.outR[j] = echo::outputSample (r.inR[j], fade, gains.dry, wetGain, toneR, holding, heldR, lastR);
+        }
+
+        r.toneL = toneL;
+        r.toneR = toneR;
+        r.envelope = envelope;
+        r.lastL = lastL;
+        r.lastR = lastR;
+    }
 }
 
 bool EchoEngine::canRunStaged (const SampleControls& c, const CallState& call, int& length, bool crossfading) noexcept
@@ -201,27 +245,9 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     // Inputs, ducking and the readable-frame count of every sample.
     auto frames = writtenFrames;
     auto silent = silentFrames;
-    const auto* left = call.left + start;
-    const auto* right = stereo ? call.right + start : nullptr;
-
-    if (! kernels->readInputs (left, right, inL, inR, peaks, length))
-    {
-        // No silence: the line grows by a frame a sample up to what is usable.
-        for (int j = 0; j < length; ++j)
-            written[j] = juce::jmin (call.usable, frames + j);
-
-        frames = juce::jmin (call.usable, frames + length);
-        silent = 0;
-    }
-    else
-    {
-        // Some sample of the inputs is silent.
-        for (int j = 0; j < length; ++j)
-        {
-            written[j] = frames;
-            echo::growLine (frames, silent, peaks[j], call.usable, crossfading ? INT_MAX : limit);
-        }
-    }
+    const auto someSilent = kernels->readInputs (call.left + start, stereo ? call.right + start : nullptr, inL, inR, peaks, length);
+    echo::growLineOver (frames, silent, peaks, someSilent, call.usable, length, written,
+                        [crossfading, limit] (int) { return crossfading ? INT_MAX : limit; });
 
     // Writes, with the feedback read one sample at a time as the line grows. A run never
     // crosses a page of the write position, so its frames follow each other in one page.
@@ -366,54 +392,21 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
             tapMeters[i] = juce::jmax (tapMeters[i], tap.level * levelNorm);
     }
 
-    if (kernels->fused)
-    {
-        echo::FinishRun finish;
-        finish.inL = inL;
-        finish.inR = inR;
-        finish.peaks = peaks;
-        finish.wet = wet;
-        finish.outL = call.left + start;
-        finish.outR = stereo ? call.right + start : nullptr;
-        finish.length = length;
-        finish.levelNorm = levelNorm;
-        finish.toneCoefficient = toneCoefficient;
-        finish.mix = c.mix;
-        finish.ducking = c.ducking;
-        finish.onOff = c.onOff;
-        finish.hold = c.hold;
-        finishWide (finish);
-        finishStagedRun (firstPosition, length, frames, silent);
-        return;
-    }
-
-    // Ducking, tone, mix and output, sample by sample. The states live in locals: the output
-    // stores could otherwise alias them and hold every step up behind a store and a load.
-    const auto gains = echo::mixGains (c.mix);
-    auto toneL = toneState[0], toneR = toneState[1], envelope = duckEnvelope;
-    auto lastL = lastWet[0], lastR = lastWet[1];
-
-    for (int j = 0; j < length; ++j)
-    {
-        echo::toneStep (toneL, wet[2 * j], levelNorm, toneCoefficient);
-        echo::toneStep (toneR, wet[2 * j + 1], levelNorm, toneCoefficient);
-
-        // The ducking follower runs here, beside the tone filter, so that the two chains
-        // of dependent steps overlap. Without ducking the gain is 1 to the bit.
-        echo::followDucking (envelope, peaks[j], duckAttack, duckRelease);
-        const auto duckGain = c.ducking != 0.0f ? echo::duckingGain (envelope, c.ducking) : 1.0f;
-        const auto wetGain = gains.wet * duckGain;
-        call.left[start + j] = echo::outputSample (inL[j], c.onOff, gains.dry, wetGain, toneL, c.hold, heldWet[0], lastL);
-
-        if (stereo)
-            call.right[start + j] = echo::outputSample (inR[j], c.onOff, gains.dry, wetGain, toneR, c.hold, heldWet[1], lastR);
-    }
-
-    toneState[0] = toneL;
-    toneState[1] = toneR;
-    duckEnvelope = envelope;
-    lastWet[0] = lastL;
-    lastWet[1] = lastR;
+    echo::FinishRun finish;
+    finish.inL = inL;
+    finish.inR = inR;
+    finish.peaks = peaks;
+    finish.wet = wet;
+    finish.outL = call.left + start;
+    finish.outR = stereo ? call.right + start : nullptr;
+    finish.length = length;
+    finish.levelNorm = levelNorm;
+    finish.toneCoefficient = toneCoefficient;
+    finish.mix = c.mix;
+    finish.ducking = c.ducking;
+    finish.onOff = c.onOff;
+    finish.hold = c.hold;
+    finishOutput (finish);
     finishStagedRun (firstPosition, length, frames, silent);
 }
 
@@ -485,6 +478,35 @@ bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPos
     }
 
     return true;
+}
+
+void EchoEngine::finishOutput (echo::FinishRun& finish) noexcept
+{
+    finish.heldL = heldWet[0];
+    finish.heldR = heldWet[1];
+    finish.duckAttack = duckAttack;
+    finish.duckRelease = duckRelease;
+    finish.toneL = toneState[0];
+    finish.toneR = toneState[1];
+    finish.envelope = duckEnvelope;
+    finish.lastL = lastWet[0];
+    finish.lastR = lastWet[1];
+
+    const auto constant = finish.levelNorms == nullptr && finish.toneCoefficients == nullptr && finish.mixes == nullptr
+                          && finish.duckings == nullptr && finish.onOffs == nullptr && finish.holds == nullptr;
+
+    if (kernels->finishRun != nullptr)
+        finishSamples<true, false> (finish, kernels->finishRun (finish));
+    else if (constant)
+        finishSamples<false, true> (finish, 0);
+    else
+        finishSamples<false, false> (finish, 0);
+
+    toneState[0] = finish.toneL;
+    toneState[1] = finish.toneR;
+    duckEnvelope = finish.envelope;
+    lastWet[0] = finish.lastL;
+    lastWet[1] = finish.lastR;
 }
 
 void EchoEngine::finishStagedRun (int firstPosition, int length, int frames, int silent) noexcept

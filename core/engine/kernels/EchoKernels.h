@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-#include <cstdint>
-
 namespace quillet::echo
 {
 struct BlockRunData;
