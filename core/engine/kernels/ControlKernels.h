@@ -126,25 +126,13 @@ struct ControlKernels
         }
     }
 
-    /** `count` copies of a value: a whole window of eight in one store. */
-    static void fill (float* out, float value, int count) noexcept
+    /** `count` copies of a value (a float or a tap count): a whole window of eight in one store. */
+    template <typename Value>
+    static void fill (Value* out, Value value, int count) noexcept
     {
         if (count == 8)
         {
-            L::storeEight (out, Floats (value));
-            return;
-        }
-
-        for (int k = 0; k < count; ++k)
-            out[k] = value;
-    }
-
-    /** `count` copies of a tap count: a whole window of eight in one store. */
-    static void fill (int* out, int value, int count) noexcept
-    {
-        if (count == 8)
-        {
-            L::storeEight (out, Ints (value));
+            L::storeEight (out, xsimd::batch<Value, Arch> (value));
             return;
         }
 
