@@ -50,10 +50,56 @@ public:
         int written = 0;
     };
 
-    /** A linear ramp that also tells how many steps it has left. */
-    struct Ramp : juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>
+    /** A linear ramp that steps exactly as juce::SmoothedValue<float, Linear> does (the same
+        operations in the same order) and tells how many steps it has left; its state is plain,
+        so that the block run's control kernels step it too. */
+    struct Ramp : quillet::echo::RampState
     {
-        int getStepsLeft() const noexcept { return this->countdown; }
+        /** The ramp length in steps; the ramp stops where it is headed. */
+        void reset (int numSteps) noexcept
+        {
+            steps = numSteps;
+            setCurrentAndTargetValue (target);
+        }
+
+        void setCurrentAndTargetValue (float newValue) noexcept
+        {
+            target = value = newValue;
+            countdown = 0;
+        }
+
+        void setTargetValue (float newValue) noexcept
+        {
+            if (newValue == target)
+                return;
+
+            if (steps <= 0)
+            {
+                setCurrentAndTargetValue (newValue);
+                return;
+            }
+
+            target = newValue;
+            countdown = steps;
+            step = (target - value) / (float) countdown;
+        }
+
+        float getNextValue() noexcept
+        {
+            if (! isSmoothing())
+                return target;
+
+            if (--countdown > 0)
+                value += step;
+            else
+                value = target;
+
+            return value;
+        }
+
+        bool isSmoothing() const noexcept { return countdown > 0; }
+        float getCurrentValue() const noexcept { return value; }
+        int getStepsLeft() const noexcept { return countdown; }
     };
 
     EchoEngine();
@@ -265,8 +311,9 @@ private:
     /** The controls of a whole block run at the fused widths, eight samples at a time, into
         its arrays and the varying taps' rows; sub and done: where in the sub-blocks it stands. */
     void controlBlockRun (const SubBlock* subBlocks, int& sub, int& done, CallState& call) noexcept;
-    /** The echo time and the scalar ramps of `count` samples from `from`, into the run's arrays. */
-    void stepScalarControls (const CallState& call, int from, int count) noexcept;
+    /** The echo time of `count` samples from `from` into the run's arrays, a crossfade or a
+        change pending (stepTime); returns whether some sample crossfades. */
+    bool stepBlockRunTime (const CallState& call, int from, int count) noexcept;
     /** The taps' levels and sides of `count` samples from `from` (within the window that
         starts at `window`), with the sounding taps and the pan aims they bring. */
     void stepLevelsAndSides (const quillet::EngineParameters& snapshot, CallState& call, int window, int from, int count,

@@ -1,7 +1,7 @@
 // The block road's controls at the fused widths, eight samples at a time: every control
 // takes the values that stepping each sample in turn gives it (advanceControls), but each
 // ramp runs through a window of eight samples before the next: the scalar ramps one after
-// another, the taps' levels and sides eight taps to a group (the table's control kernels),
+// another, the taps' levels and sides eight taps to a group (both the table's control kernels),
 // straight into the window that the varying taps' rows come from. The pan targets are aimed again at the samples
 // where the set of sounding taps changes, as a sample at a time does.
 
@@ -14,35 +14,6 @@
 
 namespace
 {
-    /** `count` copies of a value from `out` on: a whole window of eight in one go. */
-    template <typename Value>
-    void fillPiece (Value* out, Value value, int count) noexcept
-    {
-        if (count == 8)
-            std::fill (out, out + 8, value);
-        else
-            std::fill (out, out + count, value);
-    }
-
-    /** `count` values of a ramp, a step each, from `out` on; one standing still gives its value. */
-    template <typename Ramp>
-    void runRamp (Ramp& ramp, float* out, int count) noexcept
-    {
-        if (! ramp.isSmoothing())
-        {
-            fillPiece (out, ramp.getCurrentValue(), count);
-            return;
-        }
-
-        // A copy in a local: the stores into the array could otherwise alias the ramp's fields.
-        auto local = ramp;
-
-        for (int k = 0; k < count; ++k)
-            out[k] = local.getNextValue();
-
-        ramp = local;
-    }
-
     /** The groups of eight taps that hold a tap of `taps`, a bit per group: its bytes that are not 0. */
     int groupsOf (uint64_t taps) noexcept
     {
@@ -60,79 +31,21 @@ void EchoEngine::aimLevelsWide (const quillet::EngineParameters& snapshot, int c
     movingLevels |= kernels->aimLevels (tapLevelRamps.lanes(), snapshot.tapLevels, count == appliedTapCount ? appliedLevels : nullptr, count);
 }
 
-void EchoEngine::stepScalarControls (const CallState& call, int from, int count) noexcept
+bool EchoEngine::stepBlockRunTime (const CallState& call, int from, int count) noexcept
 {
     auto& run = *blockRun;
     auto crossfades = false;
 
-    if (call.modulated && ! timeChangePending && ! timeCrossfade.isSmoothing())
-    {
-        // A glide alone, as stepTime takes it, with the time in a register the while. Each step
-        // rounds as stepTime's does: above 2^19 frames a read position is a float step (1/16
-        // frame) from the next, so a time that differs in its last bit moves every read.
-        const auto target = targetTime, rate = sampleRate, limit = glideLimit, coefficient = glideCoefficient;
-        auto current = currentTime;
-
-        for (int k = from; k < from + count; ++k)
-        {
-            if (std::abs (target - current) * rate <= 0.0001)
-                current = target;
-            else
-                current += juce::jlimit (-limit, limit, (target - current) * coefficient);
-
-            run.timeFrames[k] = juce::jmax (1.0f, (float) (rate * current));
-        }
-
-        currentTime = current;
-        fillPiece (run.crossfade + from, 0.0f, count);
-        fillPiece (run.newFrames + from, 0.0f, count);
-    }
-    else
-    {
-        for (int k = from; k < from + count; ++k)
-        {
-            const auto x = stepTime (call);
-            run.crossfade[k] = x;
-            run.timeFrames[k] = juce::jmax (1.0f, (float) (sampleRate * currentTime));
-            run.newFrames[k] = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
-            crossfades = crossfades || x > 0.0f;
-        }
-    }
-
-    // The tap count's ramp: whether it still moves after each step decides the silence bound.
-    const auto countStepsLeft = tapCountRamp.getStepsLeft();
-    run.stillCount = run.stillCount && countStepsLeft == 0;
-    run.stillSwing = run.stillSwing && ! swingRamp.isSmoothing();
-    run.stillPingPong = run.stillPingPong && ! pingPongRamp.isSmoothing();
-    run.stillTail = run.stillTail && ! tailRamp.isSmoothing();
-    run.stillPendulum = run.stillPendulum && ! pendulumRamp.isSmoothing();
-    runRamp (tapCountRamp, run.tapCount + from, count);
-    runRamp (toneRamp, run.toneCoefficient + from, count);   // the tone until the run's coefficients are worked out
-    runRamp (mixRamp, run.mix + from, count);
-    runRamp (tailRamp, run.tail + from, count);
-    runRamp (swingRamp, run.swing + from, count);
-    runRamp (duckingRamp, run.ducking + from, count);
-    runRamp (pingPongRamp, run.pingPong + from, count);
-    runRamp (pendulumRamp, run.pendulum + from, count);
-    runRamp (onOffRamp, run.onOff + from, count);
-    runRamp (holdFade, run.hold + from, count);
-
-    run.crossfading = run.crossfading || crossfades;
-
-    if (countStepsLeft == 0 && ! crossfades && run.stillTail && run.stillPendulum)
-    {
-        // The usual piece: the tap count and the tail stand still and no crossfade runs.
-        run.mirrored = run.mirrored || (run.pendulum[from] > 0.0f && run.tail[from] > 0.0f);
-        fillPiece (run.boundCount + from, call.n, count);
-        return;
-    }
-
     for (int k = from; k < from + count; ++k)
     {
-        const auto countMoves = countStepsLeft - (k - from + 1) > 0;
-        run.mirrored = run.mirrored || (run.pendulum[k] > 0.0f && run.tail[k] > 0.0f);
-        run.boundCount[k] = run.crossfade[k] == 0.0f && ! countMoves ? call.n : 0;
+        const auto x = stepTime (call);
+        run.crossfade[k] = x;
+        run.timeFrames[k] = juce::jmax (1.0f, (float) (sampleRate * currentTime));
+        run.newFrames[k] = x > 0.0f ? juce::jmax (1.0f, (float) (sampleRate * crossfadeTime)) : 0.0f;
+        crossfades = crossfades || x > 0.0f;
     }
+
+    return crossfades;
 }
 
 void EchoEngine::stepLevelsAndSides (const quillet::EngineParameters& snapshot, CallState& call, int window, int from, int count,
@@ -280,6 +193,20 @@ void EchoEngine::controlBlockRun (const SubBlock* subBlocks, int& sub, int& done
 {
     auto& run = *blockRun;
     run.stillSwing = run.stillPingPong = run.stillTail = run.stillPendulum = run.stillCount = true;
+    echo::ScalarControls scalars;
+    scalars.tapCount = &tapCountRamp;
+    scalars.tone = &toneRamp;
+    scalars.mix = &mixRamp;
+    scalars.tail = &tailRamp;
+    scalars.swing = &swingRamp;
+    scalars.ducking = &duckingRamp;
+    scalars.pingPong = &pingPongRamp;
+    scalars.pendulum = &pendulumRamp;
+    scalars.onOff = &onOffRamp;
+    scalars.hold = &holdFade;
+    scalars.rate = sampleRate;
+    scalars.limit = glideLimit;
+    scalars.coefficient = glideCoefficient;
     // The first sub-block of the run asks for the capacity its settings need.
     float reachTime = -1.0f;
     int reachTapCount = -1;
@@ -319,7 +246,14 @@ void EchoEngine::controlBlockRun (const SubBlock* subBlocks, int& sub, int& done
                 normTapCount = call.n;
             }
 
-            stepScalarControls (call, j, count);
+            // The echo time and the scalar ramps: a glide alone the kernel steps with the ramps.
+            scalars.glides = call.modulated && ! timeChangePending && ! timeCrossfade.isSmoothing();
+            scalars.crossfades = ! scalars.glides && stepBlockRunTime (call, j, count);
+            scalars.time = currentTime;
+            scalars.target = targetTime;
+            scalars.taps = call.n;
+            kernels->stepScalars (scalars, run, j, count);
+            currentTime = scalars.time;
             stepLevelsAndSides (snapshot, call, window, j, count, first, w);
 
             if ((done += count) == subBlocks[sub].length)

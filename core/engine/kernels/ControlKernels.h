@@ -2,10 +2,12 @@
 
 // The block run's controls at the fused widths, eight taps to a group: the level ramps aimed at
 // a snapshot's levels, a window of eight samples' rows stepped or held, the sounding sets of a
-// row and the varying taps' rows taken from the window. Comparisons, selections and the ramps'
-// own steps: every width gives the same bits as the sample-by-sample road.
+// row and the varying taps' rows taken from the window; and the controls of one value, stepped
+// through a piece of a window one after another. Comparisons, selections and the ramps' own
+// steps: every width gives the same bits as the sample-by-sample road.
 
 #include "engine/EchoBounds.h"
+#include "engine/kernels/BlockRunData.h"
 #include "engine/kernels/ControlRows.h"
 #include "engine/kernels/RampKernels.h"
 
@@ -124,17 +126,119 @@ struct ControlKernels
         }
     }
 
-    /** `count` copies of a value: a whole window of eight in one store. */
-    static void fill (float* out, float value, int count) noexcept
+    /** `count` copies of a value (a float or a tap count): a whole window of eight in one store. */
+    template <typename Value>
+    static void fill (Value* out, Value value, int count) noexcept
     {
         if (count == 8)
         {
-            L::storeEight (out, Floats (value));
+            L::storeEight (out, xsimd::batch<Value, Arch> (value));
             return;
         }
 
         for (int k = 0; k < count; ++k)
             out[k] = value;
+    }
+
+    /** `count` values of a ramp, a step each (as EchoEngine::Ramp::getNextValue), from `out` on;
+        one standing still gives its value. */
+    static void stepRamp (RampState& ramp, float* out, int count) noexcept
+    {
+        if (ramp.countdown <= 0)
+        {
+            fill (out, ramp.value, count);
+            return;
+        }
+
+        // A copy in locals: the stores into the row could otherwise alias the ramp's fields.
+        auto value = ramp.value;
+        auto countdown = ramp.countdown;
+        const auto target = ramp.target, step = ramp.step;
+
+        // A ramp that ends lands on its target and stays there.
+        for (int k = 0; k < count; ++k)
+        {
+            if (countdown > 0)
+                value = --countdown > 0 ? value + step : target;
+
+            out[k] = value;
+        }
+
+        ramp.value = value;
+        ramp.countdown = countdown;
+    }
+
+    /** The controls of one value of `count` samples from `from` into the run's rows: the glide
+        (when it alone moves the time), the ramps, the flags of what stood still and the
+        silence bound's counts. */
+    static void stepScalars (ScalarControls& c, BlockRunData& run, int from, int count) noexcept
+    {
+        if (c.glides)
+        {
+            // The time in a register the while. Each step rounds as stepTime's does: above 2^19
+            // frames a read position is a float step (1/16 frame) from the next, so a time
+            // that differs in its last bit moves every read.
+            const auto target = c.target, rate = c.rate, limit = c.limit, coefficient = c.coefficient;
+            auto current = c.time;
+
+            for (int k = from; k < from + count; ++k)
+            {
+                const auto gap = target - current;
+
+                if (__builtin_fabs (gap) * rate <= 0.0001)
+                {
+                    current = target;
+                }
+                else
+                {
+                    // As jlimit orders its tests.
+                    const auto move = gap * coefficient;
+                    current += move < -limit ? -limit : (limit < move ? limit : move);
+                }
+
+                const auto frames = (float) (rate * current);
+                run.timeFrames[k] = 1.0f < frames ? frames : 1.0f;
+            }
+
+            c.time = current;
+            fill (run.crossfade + from, 0.0f, count);
+            fill (run.newFrames + from, 0.0f, count);
+        }
+
+        // The tap count's ramp: whether it still moves after each step decides the silence bound.
+        const auto countStepsLeft = c.tapCount->countdown;
+        run.stillCount &= countStepsLeft == 0;
+        run.stillSwing &= c.swing->countdown <= 0;
+        run.stillPingPong &= c.pingPong->countdown <= 0;
+        run.stillTail &= c.tail->countdown <= 0;
+        run.stillPendulum &= c.pendulum->countdown <= 0;
+        stepRamp (*c.tapCount, run.tapCount + from, count);
+        stepRamp (*c.tone, run.toneCoefficient + from, count);   // the tone until the run's coefficients are worked out
+        stepRamp (*c.mix, run.mix + from, count);
+        stepRamp (*c.tail, run.tail + from, count);
+        stepRamp (*c.swing, run.swing + from, count);
+        stepRamp (*c.ducking, run.ducking + from, count);
+        stepRamp (*c.pingPong, run.pingPong + from, count);
+        stepRamp (*c.pendulum, run.pendulum + from, count);
+        stepRamp (*c.onOff, run.onOff + from, count);
+        stepRamp (*c.hold, run.hold + from, count);
+
+        run.crossfading |= c.crossfades;
+
+        if (countStepsLeft == 0 && ! c.crossfades && run.stillTail && run.stillPendulum)
+        {
+            // The usual piece: the tap count and the tail stand still and no crossfade runs.
+            run.mirrored = run.mirrored || (run.pendulum[from] > 0.0f && run.tail[from] > 0.0f);
+            fill (run.boundCount + from, c.taps, count);
+            return;
+        }
+
+        for (int k = from; k < from + count; ++k)
+        {
+            const auto countMoves = countStepsLeft - (k - from + 1) > 0;
+            run.mirrored = run.mirrored || (run.pendulum[k] > 0.0f && run.tail[k] > 0.0f);
+            run.boundCount[k] = run.crossfade[k] == 0.0f && ! countMoves ? c.taps : 0;
+        }
     }
 
     /** The rows (rowLength floats apart) of the taps among `taps` in group `g` for a window of

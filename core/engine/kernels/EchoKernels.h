@@ -18,6 +18,7 @@ struct BlockFeed;
 struct FinishRun;
 struct RampLanes;
 struct ControlRows;
+struct ScalarControls;
 
 struct EchoKernels
 {
@@ -86,6 +87,10 @@ struct EchoKernels
     void (*tapSets) (const float* row, int groupBits, uint64_t& sounding, uint64_t& nonZero) noexcept = nullptr;
     /** The varying taps' rows of a window of `count` samples from sample `window`. */
     void (*keepWindow) (const ControlRows& rows, uint64_t varying, int levelGroups, int sideGroups, int window, int count) noexcept = nullptr;
+    /** The controls of one value of `count` samples from `from` into the run's rows: the ramps
+        and, while it alone moves the time, the glide; with what stood still and the silence
+        bound's counts. */
+    void (*stepScalars) (ScalarControls& controls, BlockRunData& run, int from, int count) noexcept = nullptr;
 };
 
 /** The kernels of `width`, which the processor must run (hasWidth). */

@@ -53,6 +53,7 @@ constexpr EchoKernels kernelTable (Width width) noexcept
         k.stepRows = &ControlKernels<Arch>::stepRows;
         k.tapSets = &ControlKernels<Arch>::tapSets;
         k.keepWindow = &ControlKernels<Arch>::keepWindow;
+        k.stepScalars = &ControlKernels<Arch>::stepScalars;
     }
 
     return k;

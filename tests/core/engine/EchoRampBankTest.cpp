@@ -1,10 +1,14 @@
 // The engine's bank of tap ramps against juce::SmoothedValue, which each of its ramps must
 // step exactly as: one ramp at a time, a group of eight aimed at once, and a group run
-// through several steps at once (landing on its target part way, or not).
+// through several steps at once (landing on its target part way, or not); and the engine's
+// ramps of one value, one step at a time and a piece of a block run's window at once.
 
 #include <gtest/gtest.h>
 
+#include "engine/EchoEngine.h"
 #include "engine/EchoRampBank.h"
+#include "engine/kernels/BlockRunData.h"
+#include "engine/kernels/ControlRows.h"
 #include "engine/kernels/EchoKernels.h"
 #include "support/Widths.h"
 
@@ -12,6 +16,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -72,6 +77,83 @@ void prepareGroup (Banks& b, bool negativeZero = true)
     b.jump (15, 0.123f);
 }
 
+/** Ten of the engine's ramps and as many SmoothedValues, given the same history: each in
+    another state (still, at -0, landing soon or late, aimed again, with no ramp length). */
+struct ScalarRamps
+{
+    std::array<EchoEngine::Ramp, 10> ramps;
+    std::array<Reference, 10> reference;
+
+    ScalarRamps()
+    {
+        const int lengths[10] { 5, 5, 5, 20, 5, 0, 12, 3, 5, 7 };
+
+        for (int i = 0; i < 10; ++i)
+        {
+            ramps[(size_t) i].reset (lengths[i]);
+            reference[(size_t) i].reset (lengths[i]);
+        }
+
+        jump (0, 0.3f);
+        jump (1, -0.0f);
+        jump (2, 0.0f), aim (2, 1.0f);
+        jump (3, 0.9f), aim (3, 0.1f);
+        jump (4, 0.25f), aim (4, 0.75f), aim (4, 0.0f);
+        jump (5, 0.4f), aim (5, 0.6f);
+        jump (6, 2.0f), aim (6, 64.0f);
+        jump (7, 0.5f), aim (7, 0.5f);
+        jump (8, 1.0f), aim (8, 0.0f);
+        step (8);
+        jump (9, 0.123f), aim (9, -0.5f);
+    }
+
+    void jump (int i, float value)
+    {
+        ramps[(size_t) i].setCurrentAndTargetValue (value);
+        reference[(size_t) i].setCurrentAndTargetValue (value);
+    }
+
+    void aim (int i, float value)
+    {
+        ramps[(size_t) i].setTargetValue (value);
+        reference[(size_t) i].setTargetValue (value);
+    }
+
+    void step (int i)
+    {
+        ramps[(size_t) i].getNextValue();
+        reference[(size_t) i].getNextValue();
+    }
+
+    bool sameBits (int i) const
+    {
+        const auto a = ramps[(size_t) i].getCurrentValue(), b = reference[(size_t) i].getCurrentValue();
+        return std::memcmp (&a, &b, sizeof (float)) == 0 && ramps[(size_t) i].isSmoothing() == reference[(size_t) i].isSmoothing();
+    }
+};
+} // namespace
+
+TEST (EchoRampBank, theEnginesOwnRampsStepAsSmoothedValues)
+{
+    ScalarRamps r;
+
+    for (int k = 0; k < 24; ++k)
+    {
+        if (k == 6)
+            r.aim (3, 0.5f);   // aimed afresh half way
+
+        for (int i = 0; i < 10; ++i)
+        {
+            const auto got = r.ramps[(size_t) i].getNextValue(), want = r.reference[(size_t) i].getNextValue();
+            EXPECT_EQ (std::memcmp (&got, &want, sizeof (float)), 0) << "step " << k << ", ramp " << i;
+            EXPECT_TRUE (r.sameBits (i)) << "step " << k << ", ramp " << i;
+            EXPECT_EQ (r.ramps[(size_t) i].getStepsLeft() > 0, r.reference[(size_t) i].isSmoothing());
+        }
+    }
+}
+
+namespace
+{
 /** The group steps and aims are the block road's kernels at AVX2 and wider; narrower widths step a ramp at a time. */
 class EchoRampBankGroups : public testing::TestWithParam<quillet::echo::Width> {};
 } // namespace
@@ -153,6 +235,45 @@ TEST_P (EchoRampBankGroups, aGroupAimedAtOnceAimsEachRampAsSetTargetValue)
             EXPECT_TRUE (b.sameBits (8 + lane)) << "step " << k << ", ramp " << 8 + lane;
         }
     }
+}
+
+TEST_P (EchoRampBankGroups, theScalarRampsOfAPieceStepAsSmoothedValues)
+{
+    // Pieces of whole windows and of windows split where a sub-block begins, as a block run's controls go.
+    ScalarRamps r;
+    auto run = std::make_unique<quillet::echo::BlockRunData>();
+    quillet::echo::ScalarControls c;
+    auto* const ramps = r.ramps.data();
+    c.tapCount = &ramps[0], c.tone = &ramps[1], c.mix = &ramps[2], c.tail = &ramps[3], c.swing = &ramps[4];
+    c.ducking = &ramps[5], c.pingPong = &ramps[6], c.pendulum = &ramps[7], c.onOff = &ramps[8], c.hold = &ramps[9];
+    float* const rows[10] { run->tapCount, run->toneCoefficient, run->mix, run->tail, run->swing,
+                            run->ducking, run->pingPong, run->pendulum, run->onOff, run->hold };
+    const struct { int from, count; } pieces[] { { 0, 8 }, { 8, 5 }, { 13, 3 }, { 16, 8 }, { 24, 1 } };
+
+    for (const auto [from, count] : pieces)
+    {
+        SCOPED_TRACE (from);
+        quillet::echo::kernelsFor (GetParam()).stepScalars (c, *run, from, count);
+
+        for (int k = from; k < from + count; ++k)
+        {
+            for (int i = 0; i < 10; ++i)
+            {
+                const auto want = r.reference[(size_t) i].getNextValue();
+                EXPECT_EQ (std::memcmp (&rows[i][k], &want, sizeof (float)), 0) << "sample " << k << ", ramp " << i;
+            }
+        }
+
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE (r.sameBits (i)) << "ramp " << i;
+    }
+
+    // The tap count and the pendulum stood still; the swing, ping-pong and tail moved.
+    EXPECT_TRUE (run->stillCount);
+    EXPECT_FALSE (run->stillSwing);
+    EXPECT_FALSE (run->stillPingPong);
+    EXPECT_FALSE (run->stillTail);
+    EXPECT_TRUE (run->stillPendulum);
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoRampBankGroups, testing::ValuesIn (echowidths::from (quillet::echo::Width::avx2)), echowidths::Name {});
