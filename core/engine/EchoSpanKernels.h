@@ -12,11 +12,11 @@
 
 namespace quillet::echo
 {
-    /** Zero frames for a whole run, with room for a filter's older and newer frames either side. */
-    alignas (32) inline constexpr float silentFrames[2 * maxStagedRun + 16] {};
+    /** Zero frames for a whole run and its slack, with room for a filter's older and newer frames either side. */
+    alignas (32) inline constexpr float zeroFrames[2 * (maxStagedRun + spanSlack) + 16] {};
 
     /** Where a read left out of a run points. */
-    inline constexpr const float* silentRun = silentFrames + 8;
+    inline constexpr const float* silentRun = zeroFrames + 8;
 
     template <bool fractional, bool stereo>
     inline void readFrame (const float* p1, float f, float& left, float& right) noexcept

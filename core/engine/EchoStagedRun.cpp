@@ -223,8 +223,10 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
     const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
 
-    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
-    alignas (16) float amounts[echo::maxStagedRun], amountsTwice[2 * echo::maxStagedRun];
+    // The wet sums and the amounts hold a register's slack past the run for the span kernels.
+    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun];
+    alignas (16) float wet[2 * (echo::maxStagedRun + echo::spanSlack)];
+    alignas (16) float amounts[echo::maxStagedRun], amountsTwice[2 * (echo::maxStagedRun + echo::spanSlack)];
     int written[echo::maxStagedRun];
 
     // The crossfade's value of every sample (and twice over, for the left and right of a frame).
@@ -240,6 +242,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         }
 
         timeCrossfade = crossfade;
+        std::fill (amountsTwice + 2 * length, amountsTwice + 2 * (length + echo::spanSlack), 0.0f);
     }
 
     // Inputs, ducking and the readable-frame count of every sample.
@@ -255,7 +258,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto newOnce = clampPosition (newPattern), newTwice = clampPosition (2.0f * newPattern);
     auto* writeFrames = delay.getWritableFrame (firstPosition);
 
-    std::fill (wet, wet + 2 * length, 0.0f);
+    std::fill (wet, wet + 2 * (length + echo::spanSlack), 0.0f);
 
     if (T > 0.0f && kernels->fused && stereo && writeFedBackRun (once, twice, newOnce, newTwice, crossfading ? amountsTwice : nullptr,
                                                            T, p, inL, inR, written, length, writeFrames))
@@ -312,12 +315,12 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         const bool used[4] { ((runTaps >> i) & 1) != 0, ((runNewTaps >> i) & 1) != 0, ((runMirrors >> i) & 1) != 0,
                              ((runNewMirrors >> i) & 1) != 0 };
         const auto reads = crossfading ? (mirror ? 4 : 2) : 3;
-        echo::SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps.getCurrentValue (i), meterMid };
+        echo::SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps.getCurrentValue (i), meterMid, 0 };
         bool loud = false;
 
         for (int j = 0; j < length;)
         {
-            auto span = length - j;
+            auto room = length - j + echo::spanSlack;
 
             for (int r = 0; r < reads; ++r)
             {
@@ -327,10 +330,13 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
                 const auto at = ringAt (firstPosition + j - positions[r].whole);
                 // The fused kernels read a crossfade's whole-frame reads as filters too: their
                 // neighbours must lie in the page as well.
-                span = juce::jmin (span, spanInPage (at, wideCrossfade ? 1.0f : positions[r].fraction));
+                room = juce::jmin (room, spanInPage (at, wideCrossfade ? 1.0f : positions[r].fraction));
                 tap.reads[r] = delay.getFrame (at);
                 tap.fractions[r] = positions[r].fraction;
             }
+
+            const auto span = juce::jmin (length - j, room);
+            tap.room = room;
 
             for (int r = 0; r < reads; ++r)
             {
@@ -420,8 +426,19 @@ bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPos
     const auto readable = *std::min_element (written, written + length);
     const ReadPosition* reads[4] { &once, &newOnce, &twice, &newTwice };
     const float* starts[4] {};
-    const bool used[4] { pendulum < 1.0f, pendulum < 1.0f && amountsTwice != nullptr, pendulum > 0.0f,
-                         pendulum > 0.0f && amountsTwice != nullptr };
+    bool used[4] { pendulum < 1.0f, pendulum < 1.0f && amountsTwice != nullptr, pendulum > 0.0f,
+                   pendulum > 0.0f && amountsTwice != nullptr };
+
+    // A stream the line reaches at no sample of the run (nor, while crossfading, its read at
+    // the new time) adds silence: it is left out. The line grows, so the last sample tells.
+    const auto silentThrough = [last = written[length - 1]] (ReadPosition read)
+    {
+        return read.fraction == 0.0f ? read.whole > last : read.whole - 1 > last;
+    };
+
+    for (int r = 0; r < 4; r += 2)
+        if (used[r] && silentThrough (*reads[r]) && (! used[r + 1] || silentThrough (*reads[r + 1])))
+            used[r] = used[r + 1] = false;
 
     for (int r = 0; r < 4; ++r)
     {

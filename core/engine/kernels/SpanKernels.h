@@ -5,12 +5,15 @@
 // reads with the sample-by-sample road's Catmull-Rom and weighs in its order, so its bits are
 // the road's. The fused widths read each stream as a four-point filter whose weights come from
 // its fraction once per stretch, and fold a tap's level and ping-pong side into two weights:
-// the same sums in another order, within a few units in the last place. Frames that fill no
-// register are left to the road.
+// the same sums in another order, within a few units in the last place. A stretch's last
+// frames that fill no register take one more where the road says its reads have room, with
+// only the stretch's lanes kept; else they are left to the road.
 
 #include "engine/EchoBounds.h"
 #include "engine/kernels/EchoLanes.h"
 #include "engine/kernels/SpanTap.h"
+
+#include <type_traits>
 
 namespace quillet::echo::kernels
 {
@@ -19,6 +22,7 @@ struct SpanKernels
 {
     using Floats = xsimd::batch<float, Arch>;
     static constexpr int frames = Lanes<Arch>::frames;
+    alignas (64) static constexpr float laneIndices[16] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
 
     /** What a kernel knows of a read's fraction before the loop. */
     enum class ReadKind { whole, fractional, either };
@@ -141,9 +145,9 @@ struct SpanKernels
 
         const auto meterMid = tap.meterMid;
         bool loud = false;
-        int t = 0;
 
-        for (; t + frames <= span; t += frames)
+        // Frames t onwards; a `partial` register, the last, has only its first `lanes` in the span.
+        auto add = [&] (int t, auto partial, int lanes) noexcept
         {
             const auto x = crossfading ? Floats::load_unaligned (amountsTwice + 2 * t) : Floats (0.0f);
             Floats read;
@@ -183,6 +187,12 @@ struct SpanKernels
                 }
             }
 
+            // A span ends short of the run only at a page edge, where its reads leave no room for
+            // more: the lanes past it are the run's slack, which nothing reads. They are silenced
+            // for the meter alone, which would otherwise see the next run's reads.
+            if constexpr (decltype (partial)::value)
+                read = xsimd::select (Floats::load_aligned (laneIndices) < Floats ((float) lanes), read, Floats (0.0f));
+
             // Left and right of each frame swapped: their sum is the same either way round.
             const auto swapped = Lanes<Arch>::swapSides (read);
             auto* out = wet + 2 * t;
@@ -202,6 +212,17 @@ struct SpanKernels
                 loud = true;
                 findLoud = false;
             }
+        };
+
+        int t = 0;
+
+        for (; t + frames <= span; t += frames)
+            add (t, std::false_type {}, 0);
+
+        if (t < span && t + frames <= tap.room)
+        {
+            add (t, std::true_type {}, 2 * (span - t));
+            t = span;
         }
 
         return { t, loud };
