@@ -6,7 +6,6 @@
 
 #include "engine/EchoDelayReads.h"
 #include "engine/kernels/EchoKernels.h"
-#include "engine/EchoSpanKernels.h"
 #include "engine/kernels/FinishRun.h"
 
 #include <climits>
@@ -301,11 +300,13 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     }
 
     // Taps, one at a time over the whole run, in tap order, as the sample-by-sample road adds them.
+    // A mono run's frames hold its left on both sides (its right input is its left), and only
+    // the wet sums' left side is heard: the stereo kernels take it as they stand.
     const auto pingPong = stereo ? c.pingPong : 0.0f;
     const auto meterMid = c.pingPong >= 0.5f && stereo;
     const auto mirror = T > 0.0f && p > 0.0f;
     auto ringAt = [this] (int r) noexcept { return r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r); };
-    const auto wideCrossfade = stereo && kernels->fused && crossfading;
+    const auto wideCrossfade = kernels->fused && crossfading;
 
     for (auto bits = runTaps | runNewTaps | runMirrors | runNewMirrors; bits != 0; bits &= bits - 1)
     {
@@ -317,6 +318,31 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         const auto reads = crossfading ? (mirror ? 4 : 2) : 3;
         echo::SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps.getCurrentValue (i), meterMid, 0 };
         bool loud = false;
+
+        // A sample no kernel takes (a read straddling a page edge), read and weighed as the
+        // sample-by-sample road does; a read left out of the run gives silence there too.
+        auto sampleByItself = [&] (int j) noexcept
+        {
+            const ReadContext sample { firstPosition + j, written[j] };
+            auto read = readDelay (sample, positions[0], stereo);
+
+            if (crossfading)
+                readDelayCrossfaded (sample, positions[1], amounts[j], stereo, read);
+
+            if (mirror)
+            {
+                auto reflected = readDelay (sample, positions[2], stereo);
+
+                if (crossfading)
+                    readDelayCrossfaded (sample, positions[3], amounts[j], stereo, reflected);
+
+                read.left = echo::addMirror (read.left, reflected.left, T, p);
+                read.right = echo::addMirror (read.right, reflected.right, T, p);
+            }
+
+            loud = loud || echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor;
+            echo::weighTap (read.left, read.right, tap.level, pingPong, tap.side, wet[2 * j], wet[2 * j + 1]);
+        };
 
         for (int j = 0; j < length;)
         {
@@ -349,47 +375,18 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
             if (span <= 0)
             {
-                // A read straddling a page boundary: the sample-by-sample reads for this one
-                // sample (a read left out of the run gives silence there too).
-                const ReadContext sample { firstPosition + j, written[j] };
-                auto read = readDelay (sample, positions[0], stereo);
-
-                if (crossfading)
-                    readDelayCrossfaded (sample, positions[1], amounts[j], stereo, read);
-
-                if (mirror)
-                {
-                    auto reflected = readDelay (sample, positions[2], stereo);
-
-                    if (crossfading)
-                        readDelayCrossfaded (sample, positions[3], amounts[j], stereo, reflected);
-
-                    read.left = echo::addMirror (read.left, reflected.left, T, p);
-                    read.right = echo::addMirror (read.right, reflected.right, T, p);
-                }
-
-                loud = loud || echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor;
-                echo::weighTap (read.left, read.right, tap.level, pingPong, tap.side, wet[2 * j], wet[2 * j + 1]);
-                ++j;
+                sampleByItself (j++);
                 continue;
             }
 
-            auto* spanWet = wet + 2 * j;
             const auto withMirror = mirror && (crossfading || used[2]);
-            int done = 0;
+            const auto findLoud = ! loud && tapMeters[i] < tap.level * levelNorm;
+            const auto run = kernels->runSpan (tap, amountsTwice + 2 * j, wet + 2 * j, span, crossfading, withMirror, findLoud);
+            loud = run.loud || loud;
 
-            if (stereo)
-            {
-                const auto findLoud = ! loud && tapMeters[i] < tap.level * levelNorm;
-                const auto run = kernels->runSpan (tap, amountsTwice + 2 * j, spanWet, span, crossfading, withMirror, findLoud);
-                loud = run.loud || loud;
-                done = run.done;
-            }
-
-            // Mono stretches, and the samples that fill no register, one at a time.
-            if (done < span)
-                loud = (stereo ? echo::spanSamples<true> (tap, crossfading, withMirror, amounts + j, spanWet, done, span)
-                               : echo::spanSamples<false> (tap, crossfading, withMirror, amounts + j, spanWet, done, span)) || loud;
+            // The frames a span cut by a page edge leaves over.
+            for (int t = j + run.done; t < j + span; ++t)
+                sampleByItself (t);
 
             j += span;
         }

@@ -1,13 +1,13 @@
 #pragma once
 
-// The staged road's span kernels: one stereo tap over a stretch whose reads each lie inside
+// The staged road's span kernels: one tap over a stretch whose reads each lie inside
 // one page, a register of frames at a time, and the feedback streams of its writes. SSE2
 // reads with the sample-by-sample road's Catmull-Rom and weighs in its order, so its bits are
 // the road's. The fused widths read each stream as a four-point filter whose weights come from
 // its fraction once per stretch, and fold a tap's level and ping-pong side into two weights:
 // the same sums in another order, within a few units in the last place. A stretch's last
-// frames that fill no register take one more where the road says its reads have room, with
-// only the stretch's lanes kept; else they are left to the road.
+// frames that fill no register take one more where the road says its reads have room, its
+// lanes past the stretch falling in the road's slack; else they are left to the road.
 
 #include "engine/EchoBounds.h"
 #include "engine/kernels/EchoLanes.h"
@@ -238,11 +238,12 @@ struct SpanKernels
         return runStereo<crossfading, withMirror, tapKind, mirrorKind, false> (tap, amountsTwice, wet, span, findLoud);
     }
 
-    /** One stereo tap over `span` frames of a stretch (reads[r] + 2 * t the frame of sample t,
+    /** One tap over `span` frames of a stretch (reads[r] + 2 * t the frame of sample t,
         its neighbours readable where the read has a fraction, and all four at a crossfade's
         fused widths), added into the interleaved wet sums; amountsTwice holds each sample's
         crossfade amount twice. While `findLoud`, looks for a read the tap meter shows. Does
-        whole registers of frames: the rest, from `done` on, is the caller's. */
+        whole registers of frames, the last one past the span where tap.room allows: the rest,
+        from `done` on, is the caller's. */
     static SpanRun runSpan (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool crossfading,
                             bool withMirror, bool findLoud) noexcept
     {
