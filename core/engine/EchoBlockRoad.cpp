@@ -76,6 +76,7 @@ bool EchoEngine::canJoinBlockRun (const quillet::EngineParameters& snapshot) con
 void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept
 {
     auto& run = *blockRun;
+    lastCall.settled = false;
     // The fused widths step the controls eight samples at a time (EchoWideBlockControls.cpp).
     const auto wide = kernels->fused;
 

@@ -107,6 +107,7 @@ void EchoEngine::reset()
     }
     lastTone = -1.0f;
     rampsReady = false;
+    lastCall.settled = false;
     lastTimeModulationBase = 0.0f;
     timeChangePending = false;
     timeCrossfade.setCurrentAndTargetValue (0.0f);
@@ -175,6 +176,15 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
     SampleControls controls;
     bool settled = false, onlyCrossfade = false;
 
+    // A call that finds every control where a settled call left it goes a stage at a time from
+    // its first sample: that sample's control step (the first of a call refreshes every level)
+    // would change nothing.
+    if (lastCall.settled && controlsSettled (call) && call.processed == lastCall.processed && call.n == normTapCount)
+    {
+        controls = lastCall.controls;
+        settled = true;
+    }
+
     for (int k = 0; k < count; ++k)
     {
         const auto pos = start + k;
@@ -209,6 +219,8 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
         if (! processSample (pos, controls, call))
             return;
     }
+
+    lastCall = { settled && stagedRuns, call.processed, controls };
 }
 
 void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide, bool levelsAsBefore) noexcept

@@ -199,6 +199,16 @@ private:
               swing = 0.0f, ducking = 0.0f, pingPong = 0.0f, pendulum = 0.0f, onOff = 0.0f, hold = 0.0f;
     };
 
+    /** How the last call of process() ended: settled (with staged runs on), its processed taps
+        and its controls. A block run or a reset leaves it unsettled. */
+    struct CallEnd
+    {
+        bool settled = false;
+        int processed = 0;
+        SampleControls controls;
+    };
+    CallEnd lastCall;
+
     ReadPosition clampPosition (float distance) const noexcept;
     Frame readDelay (const ReadContext& at, ReadPosition position, bool stereo) const noexcept;
     void readDelayCrossfaded (const ReadContext& at, ReadPosition position, float amount, bool stereo, Frame& value) const noexcept;

@@ -6,7 +6,6 @@
 
 #include "engine/EchoDelayReads.h"
 #include "engine/kernels/EchoKernels.h"
-#include "engine/EchoSpanKernels.h"
 #include "engine/kernels/FinishRun.h"
 
 #include <climits>
@@ -223,8 +222,10 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
     const auto limit = echo::silenceLimit (call.n, c.timeFrames, T, p, pattern);
 
-    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun], wet[2 * echo::maxStagedRun];
-    alignas (16) float amounts[echo::maxStagedRun], amountsTwice[2 * echo::maxStagedRun];
+    // The wet sums and the amounts hold a register's slack past the run for the span kernels.
+    alignas (16) float inL[echo::maxStagedRun], inR[echo::maxStagedRun], peaks[echo::maxStagedRun];
+    alignas (16) float wet[2 * (echo::maxStagedRun + echo::spanSlack)];
+    alignas (16) float amounts[echo::maxStagedRun], amountsTwice[2 * (echo::maxStagedRun + echo::spanSlack)];
     int written[echo::maxStagedRun];
 
     // The crossfade's value of every sample (and twice over, for the left and right of a frame).
@@ -240,6 +241,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         }
 
         timeCrossfade = crossfade;
+        std::fill (amountsTwice + 2 * length, amountsTwice + 2 * (length + echo::spanSlack), 0.0f);
     }
 
     // Inputs, ducking and the readable-frame count of every sample.
@@ -255,7 +257,7 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     const auto newOnce = clampPosition (newPattern), newTwice = clampPosition (2.0f * newPattern);
     auto* writeFrames = delay.getWritableFrame (firstPosition);
 
-    std::fill (wet, wet + 2 * length, 0.0f);
+    std::fill (wet, wet + 2 * (length + echo::spanSlack), 0.0f);
 
     if (T > 0.0f && kernels->fused && stereo && writeFedBackRun (once, twice, newOnce, newTwice, crossfading ? amountsTwice : nullptr,
                                                            T, p, inL, inR, written, length, writeFrames))
@@ -298,11 +300,13 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
     }
 
     // Taps, one at a time over the whole run, in tap order, as the sample-by-sample road adds them.
+    // A mono run's frames hold its left on both sides (its right input is its left), and only
+    // the wet sums' left side is heard: the stereo kernels take it as they stand.
     const auto pingPong = stereo ? c.pingPong : 0.0f;
     const auto meterMid = c.pingPong >= 0.5f && stereo;
     const auto mirror = T > 0.0f && p > 0.0f;
     auto ringAt = [this] (int r) noexcept { return r < 0 ? r + ringLength : (r >= ringLength ? r - ringLength : r); };
-    const auto wideCrossfade = stereo && kernels->fused && crossfading;
+    const auto wideCrossfade = kernels->fused && crossfading;
 
     for (auto bits = runTaps | runNewTaps | runMirrors | runNewMirrors; bits != 0; bits &= bits - 1)
     {
@@ -312,12 +316,37 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
         const bool used[4] { ((runTaps >> i) & 1) != 0, ((runNewTaps >> i) & 1) != 0, ((runMirrors >> i) & 1) != 0,
                              ((runNewMirrors >> i) & 1) != 0 };
         const auto reads = crossfading ? (mirror ? 4 : 2) : 3;
-        echo::SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps.getCurrentValue (i), meterMid };
+        echo::SpanTap tap { {}, {}, T, p, levelCache[i], pingPong, panSideRamps.getCurrentValue (i), meterMid, 0 };
         bool loud = false;
+
+        // A sample no kernel takes (a read straddling a page edge), read and weighed as the
+        // sample-by-sample road does; a read left out of the run gives silence there too.
+        auto sampleByItself = [&] (int j) noexcept
+        {
+            const ReadContext sample { firstPosition + j, written[j] };
+            auto read = readDelay (sample, positions[0], stereo);
+
+            if (crossfading)
+                readDelayCrossfaded (sample, positions[1], amounts[j], stereo, read);
+
+            if (mirror)
+            {
+                auto reflected = readDelay (sample, positions[2], stereo);
+
+                if (crossfading)
+                    readDelayCrossfaded (sample, positions[3], amounts[j], stereo, reflected);
+
+                read.left = echo::addMirror (read.left, reflected.left, T, p);
+                read.right = echo::addMirror (read.right, reflected.right, T, p);
+            }
+
+            loud = loud || echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor;
+            echo::weighTap (read.left, read.right, tap.level, pingPong, tap.side, wet[2 * j], wet[2 * j + 1]);
+        };
 
         for (int j = 0; j < length;)
         {
-            auto span = length - j;
+            auto room = length - j + echo::spanSlack;
 
             for (int r = 0; r < reads; ++r)
             {
@@ -327,10 +356,13 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
                 const auto at = ringAt (firstPosition + j - positions[r].whole);
                 // The fused kernels read a crossfade's whole-frame reads as filters too: their
                 // neighbours must lie in the page as well.
-                span = juce::jmin (span, spanInPage (at, wideCrossfade ? 1.0f : positions[r].fraction));
+                room = juce::jmin (room, spanInPage (at, wideCrossfade ? 1.0f : positions[r].fraction));
                 tap.reads[r] = delay.getFrame (at);
                 tap.fractions[r] = positions[r].fraction;
             }
+
+            const auto span = juce::jmin (length - j, room);
+            tap.room = room;
 
             for (int r = 0; r < reads; ++r)
             {
@@ -343,47 +375,18 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
             if (span <= 0)
             {
-                // A read straddling a page boundary: the sample-by-sample reads for this one
-                // sample (a read left out of the run gives silence there too).
-                const ReadContext sample { firstPosition + j, written[j] };
-                auto read = readDelay (sample, positions[0], stereo);
-
-                if (crossfading)
-                    readDelayCrossfaded (sample, positions[1], amounts[j], stereo, read);
-
-                if (mirror)
-                {
-                    auto reflected = readDelay (sample, positions[2], stereo);
-
-                    if (crossfading)
-                        readDelayCrossfaded (sample, positions[3], amounts[j], stereo, reflected);
-
-                    read.left = echo::addMirror (read.left, reflected.left, T, p);
-                    read.right = echo::addMirror (read.right, reflected.right, T, p);
-                }
-
-                loud = loud || echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor;
-                echo::weighTap (read.left, read.right, tap.level, pingPong, tap.side, wet[2 * j], wet[2 * j + 1]);
-                ++j;
+                sampleByItself (j++);
                 continue;
             }
 
-            auto* spanWet = wet + 2 * j;
             const auto withMirror = mirror && (crossfading || used[2]);
-            int done = 0;
+            const auto findLoud = ! loud && tapMeters[i] < tap.level * levelNorm;
+            const auto run = kernels->runSpan (tap, amountsTwice + 2 * j, wet + 2 * j, span, crossfading, withMirror, findLoud);
+            loud = run.loud || loud;
 
-            if (stereo)
-            {
-                const auto findLoud = ! loud && tapMeters[i] < tap.level * levelNorm;
-                const auto run = kernels->runSpan (tap, amountsTwice + 2 * j, spanWet, span, crossfading, withMirror, findLoud);
-                loud = run.loud || loud;
-                done = run.done;
-            }
-
-            // Mono stretches, and the samples that fill no register, one at a time.
-            if (done < span)
-                loud = (stereo ? echo::spanSamples<true> (tap, crossfading, withMirror, amounts + j, spanWet, done, span)
-                               : echo::spanSamples<false> (tap, crossfading, withMirror, amounts + j, spanWet, done, span)) || loud;
+            // The frames a span cut by a page edge leaves over.
+            for (int t = j + run.done; t < j + span; ++t)
+                sampleByItself (t);
 
             j += span;
         }
@@ -420,8 +423,19 @@ bool EchoEngine::writeFedBackRun (ReadPosition once, ReadPosition twice, ReadPos
     const auto readable = *std::min_element (written, written + length);
     const ReadPosition* reads[4] { &once, &newOnce, &twice, &newTwice };
     const float* starts[4] {};
-    const bool used[4] { pendulum < 1.0f, pendulum < 1.0f && amountsTwice != nullptr, pendulum > 0.0f,
-                         pendulum > 0.0f && amountsTwice != nullptr };
+    bool used[4] { pendulum < 1.0f, pendulum < 1.0f && amountsTwice != nullptr, pendulum > 0.0f,
+                   pendulum > 0.0f && amountsTwice != nullptr };
+
+    // A stream the line reaches at no sample of the run (nor, while crossfading, its read at
+    // the new time) adds silence: it is left out. The line grows, so the last sample tells.
+    const auto silentThrough = [last = written[length - 1]] (ReadPosition read)
+    {
+        return read.fraction == 0.0f ? read.whole > last : read.whole - 1 > last;
+    };
+
+    for (int r = 0; r < 4; r += 2)
+        if (used[r] && silentThrough (*reads[r]) && (! used[r + 1] || silentThrough (*reads[r + 1])))
+            used[r] = used[r + 1] = false;
 
     for (int r = 0; r < 4; ++r)
     {

@@ -32,7 +32,7 @@ struct EchoKernels
         for a mono buffer, whose right input is the left. Returns whether some peak is 0. */
     bool (*readInputs) (const float* left, const float* right, float* inL, float* inR, float* peaks, int length) noexcept = nullptr;
 
-    /** The staged road: one stereo tap over a stretch whose reads each lie inside a page, added
+    /** The staged road: one tap over a stretch whose reads each lie inside a page, added
         into the interleaved wet sums, whole registers of frames (SpanKernels.h). */
     SpanRun (*runSpan) (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool crossfading,
                         bool withMirror, bool findLoud) noexcept = nullptr;

@@ -1,16 +1,19 @@
 #pragma once
 
-// The staged road's span kernels: one stereo tap over a stretch whose reads each lie inside
+// The staged road's span kernels: one tap over a stretch whose reads each lie inside
 // one page, a register of frames at a time, and the feedback streams of its writes. SSE2
 // reads with the sample-by-sample road's Catmull-Rom and weighs in its order, so its bits are
 // the road's. The fused widths read each stream as a four-point filter whose weights come from
 // its fraction once per stretch, and fold a tap's level and ping-pong side into two weights:
-// the same sums in another order, within a few units in the last place. Frames that fill no
-// register are left to the road.
+// the same sums in another order, within a few units in the last place. A stretch's last
+// frames that fill no register take one more where the road says its reads have room, its
+// lanes past the stretch falling in the road's slack; else they are left to the road.
 
 #include "engine/EchoBounds.h"
 #include "engine/kernels/EchoLanes.h"
 #include "engine/kernels/SpanTap.h"
+
+#include <type_traits>
 
 namespace quillet::echo::kernels
 {
@@ -19,6 +22,7 @@ struct SpanKernels
 {
     using Floats = xsimd::batch<float, Arch>;
     static constexpr int frames = Lanes<Arch>::frames;
+    alignas (64) static constexpr float laneIndices[16] { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
 
     /** What a kernel knows of a read's fraction before the loop. */
     enum class ReadKind { whole, fractional, either };
@@ -141,9 +145,9 @@ struct SpanKernels
 
         const auto meterMid = tap.meterMid;
         bool loud = false;
-        int t = 0;
 
-        for (; t + frames <= span; t += frames)
+        // Frames t onwards; a `partial` register, the last, has only its first `lanes` in the span.
+        auto add = [&] (int t, auto partial, int lanes) noexcept
         {
             const auto x = crossfading ? Floats::load_unaligned (amountsTwice + 2 * t) : Floats (0.0f);
             Floats read;
@@ -183,6 +187,12 @@ struct SpanKernels
                 }
             }
 
+            // A span ends short of the run only at a page edge, where its reads leave no room for
+            // more: the lanes past it are the run's slack, which nothing reads. They are silenced
+            // for the meter alone, which would otherwise see the next run's reads.
+            if constexpr (decltype (partial)::value)
+                read = xsimd::select (Floats::load_aligned (laneIndices) < Floats ((float) lanes), read, Floats (0.0f));
+
             // Left and right of each frame swapped: their sum is the same either way round.
             const auto swapped = Lanes<Arch>::swapSides (read);
             auto* out = wet + 2 * t;
@@ -202,6 +212,17 @@ struct SpanKernels
                 loud = true;
                 findLoud = false;
             }
+        };
+
+        int t = 0;
+
+        for (; t + frames <= span; t += frames)
+            add (t, std::false_type {}, 0);
+
+        if (t < span && t + frames <= tap.room)
+        {
+            add (t, std::true_type {}, 2 * (span - t));
+            t = span;
         }
 
         return { t, loud };
@@ -217,11 +238,12 @@ struct SpanKernels
         return runStereo<crossfading, withMirror, tapKind, mirrorKind, false> (tap, amountsTwice, wet, span, findLoud);
     }
 
-    /** One stereo tap over `span` frames of a stretch (reads[r] + 2 * t the frame of sample t,
+    /** One tap over `span` frames of a stretch (reads[r] + 2 * t the frame of sample t,
         its neighbours readable where the read has a fraction, and all four at a crossfade's
         fused widths), added into the interleaved wet sums; amountsTwice holds each sample's
         crossfade amount twice. While `findLoud`, looks for a read the tap meter shows. Does
-        whole registers of frames: the rest, from `done` on, is the caller's. */
+        whole registers of frames, the last one past the span where tap.room allows: the rest,
+        from `done` on, is the caller's. */
     static SpanRun runSpan (const SpanTap& tap, const float* amountsTwice, float* wet, int span, bool crossfading,
                             bool withMirror, bool findLoud) noexcept
     {

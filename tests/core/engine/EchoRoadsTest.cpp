@@ -263,6 +263,11 @@ const Scenario scenarios[] = {
     { "monoScanned", "mono, levels scanned, gliding", 20, 0.0217f, 0.1f, 0.3f, false, false, 1, 8, scannedLevels },
     { "everythingMoving", "tap count, flips, swing, pendulum and on/off moving", 12, 0.0131f, 0.0f, 0.6f, true, true, 2, 8, everythingMoving },
     { "noPingPong", "stereo without ping-pong, pendulum, levels scanned, gliding", 24, 0.0173f, 0.3f, 0.5f, false, true, 2, 8, scannedLevels },
+    // The feedback's one read (5 taps of 3276 frames at 26208 Hz: a pattern of 4095, where
+    // only the silent tap 2 reads) first reaches the line's first frame at sample 4095, the
+    // last of a run for blocks of 64 and up.
+    { "feedbackFrontier", "feedback reaching the line's start at a run's end", 5, 0.125f, 0.0f, 0.6f, true, false, 2, length,
+      nullptr, -1, 0.3f, false, 26208.0, 12000 },
     // The default pattern and controls (no ping-pong, no tail) at a sixteenth note of 120 bpm.
     { "defaultsUnderAnLfo", "defaults under an LFO on the time", 64, 0.125f, 0.0f, 0.0f, false, false, 2, 8, lfoOnTime, -1, 0.0f, true },
 };
