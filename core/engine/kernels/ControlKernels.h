@@ -145,18 +145,19 @@ struct ControlKernels
         for (auto left = groupBits; left != 0; left &= left - 1)
         {
             const auto g = __builtin_ctz ((unsigned) left);
-            unsigned loud = 0, someLevel = 0;
+            uint64_t loud = 0, someLevel = 0;
 
             for (int p = 0; p < parts; ++p)
             {
-                const auto v = L::loadPart (row + 8 * g + p * L::partLanes);
-                loud |= (unsigned) (L::bits (v > Floats (silentLevel)) & partBits) << (p * L::partLanes);
-                someLevel |= (unsigned) (L::bits (! (v == Floats (0.0f))) & partBits) << (p * L::partLanes);
+                const auto at = 8 * g + p * L::partLanes;
+                const auto v = L::loadPart (row + at);
+                loud |= (uint64_t) (unsigned) (L::bits (v > Floats (silentLevel)) & partBits) << at;
+                someLevel |= (uint64_t) (unsigned) (L::bits (! (v == Floats (0.0f))) & partBits) << at;
             }
 
             const auto lanes = ~((uint64_t) 255 << (8 * g));
-            sounding = (sounding & lanes) | (uint64_t) loud << (8 * g);
-            nonZero = (nonZero & lanes) | (uint64_t) someLevel << (8 * g);
+            sounding = (sounding & lanes) | loud;
+            nonZero = (nonZero & lanes) | someLevel;
         }
     }
 

@@ -121,16 +121,16 @@ struct RampKernels
         apart. Returns the lanes still counting down; `moved` gets those that were. */
     static int stepGroup (RampLanes& r, int group, int count, float* rows, int stride, int& moved) noexcept
     {
-        int still = 0;
-        moved = 0;
+        int still = 0, movedLanes = 0;
 
         for (int h = 0; h < 8; h += L::partLanes)
         {
             int m;
             still |= stepPart (r, 8 * group + h, count, rows + h, stride, m) << h;
-            moved |= m << h;
+            movedLanes |= m << h;
         }
 
+        moved = movedLanes;
         return still;
     }
 };
