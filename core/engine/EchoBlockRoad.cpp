@@ -1,9 +1,9 @@
 // The block road: a host block handed over whole, with the controls of each of its
 // sub-blocks. The controls of every sample are worked out first (the same ramps, glide,
-// level and pan caches as the sample-by-sample road, to the bit: EchoBlockControls.cpp), then the
-// feedback and writes go a sample at a time, each tap that can sound runs over the whole
-// stretch with its per-sample positions, and tone, ducking and mix finish it. Each tap is
-// added to each sample in tap order, so every sample gets the same arithmetic as on the
+// level and pan caches as the sample-by-sample road, to the bit: EchoBlockControls.cpp),
+// then the feedback and writes go a sample at a time, each tap that can sound runs over the
+// whole stretch with its per-sample positions, and tone, ducking and mix finish it. Each tap
+// is added to each sample in tap order, so every sample gets the same arithmetic as on the
 // sample-by-sample road.
 
 #include "engine/EchoBlockRun.h"
