@@ -51,7 +51,7 @@ target_sources(Quillet PRIVATE $<TARGET_OBJECTS:QuilletEchoKernels>)
 # positions and echo times they work out must round as the sample-by-sample road's do, or
 # a read 768000 frames back lands a float step (1/16 frame) away.
 set_source_files_properties(
-    "${PROJECT_SOURCE_DIR}/core/engine/EchoWideBlockControls.cpp"
+    "${PROJECT_SOURCE_DIR}/core/engine/EchoBlockControls.cpp"
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 # The dialog placement asks for JUCE's X11 declarations before JUCE's headers: it compiles
 # without the precompiled ones, which were parsed without them.

@@ -1,9 +1,9 @@
 // The block road: a host block handed over whole, with the controls of each of its
 // sub-blocks. The controls of every sample are worked out first (the same ramps, glide,
-// level and pan caches as the sample-by-sample road, stepped in the same order), then the
-// feedback and writes go a sample at a time, each tap that can sound runs over the whole
-// stretch with its per-sample positions, and tone, ducking and mix finish it. Each tap is
-// added to each sample in tap order, so every sample gets the same arithmetic as on the
+// level and pan caches as the sample-by-sample road, to the bit: EchoBlockControls.cpp),
+// then the feedback and writes go a sample at a time, each tap that can sound runs over the
+// whole stretch with its per-sample positions, and tone, ducking and mix finish it. Each tap
+// is added to each sample in tap order, so every sample gets the same arithmetic as on the
 // sample-by-sample road.
 
 #include "engine/EchoBlockRun.h"
@@ -77,8 +77,6 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
 {
     auto& run = *blockRun;
     lastCall.settled = false;
-    // The fused widths step the controls eight samples at a time (EchoWideBlockControls.cpp).
-    const auto wide = kernels->fused;
 
     CallState call {};
     call.stereo = buffer.getNumChannels() > 1;
@@ -92,8 +90,6 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
     for (int k = 0; k < count; ++k)
         end += subBlocks[k].length;
 
-    SampleControls c;
-    bool settled = false;
     int sub = 0, done = 0;
 
     for (auto pos = startSample; pos < end;)
@@ -115,16 +111,8 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         std::memcpy (run.firstSides, panSideRamps.getCurrentValues(), sizeof (run.firstSides));
 
         const auto startTone = lastTone;
-
-        if (wide)
-        {
-            controlBlockRun (subBlocks, sub, done, call);
-            workOutToneCoefficients (startTone);
-        }
-        else
-        {
-            controlBlockRunSampleBySample (subBlocks, sub, done, call, c, settled);
-        }
+        controlBlockRun (subBlocks, sub, done, call);
+        workOutToneCoefficients (startTone);
 
         normDeferred = false;
         normaliseBlockRun();
@@ -141,140 +129,6 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
     }
 }
 
-void EchoEngine::controlBlockRunSampleBySample (const SubBlock* subBlocks, int& sub, int& done, CallState& call, SampleControls& c,
-                                                bool& settled) noexcept
-{
-    auto& run = *blockRun;
-    const auto length = run.length;
-
-    // Taps whose values are kept per sample from sample j on: before it they held their
-    // values at the run's start, or a level of 0.
-    auto startVarying = [&run] (uint64_t taps, int j, bool held)
-    {
-        for (auto bits = taps; bits != 0; bits &= bits - 1)
-        {
-            const auto i = __builtin_ctzll (bits);
-            run.varying |= uint64_t { 1 } << i;
-            std::fill (run.levels[i], run.levels[i] + j, held ? run.firstLevels[i] : 0.0f);
-            std::fill (run.sides[i], run.sides[i] + j, held ? run.firstSides[i] : 0.0f);
-        }
-    };
-
-    for (int j = 0; j < length; ++j)
-    {
-        while (subBlocks[sub].length == 0)
-            ++sub;
-
-        const auto& snapshot = subBlocks[sub].snapshot;
-        const auto first = done == 0;
-
-        if (first)
-        {
-            // What process() does at the start of a call; the on/off fade stays at 1.
-            delay.requestCapacity (getReach (snapshot, sampleRate), false);
-            beginCall (snapshot, call, false, subBlocks[sub].levelsAsBefore);
-            settled = false;
-        }
-
-        auto touched = movingLevels | movingPans;
-
-        if (! settled)
-            settled = advanceControls (c, call, snapshot, first);
-
-        touched |= movingLevels | movingPans;
-        recordControls (c, call, j, toneCoefficient);
-
-        // Only taps whose level is not 0 somewhere in the run need their values. One whose
-        // level leaves 0 keeps them from here on; before, its level was 0.
-        const auto levelled = soundingTaps | nonZeroLevels;
-
-        startVarying (levelled & ~run.levelled, j, false);
-        run.levelled |= levelled;
-        run.sounding |= soundingTaps;
-
-        // A call's first sample refreshes every processed level: look for any that moved.
-        startVarying (movedTaps (run.levelled & ~run.varying, touched, first), j, true);
-
-        std::memcpy (run.recentLevels[j & 3], levelCache, sizeof (levelCache));
-        std::memcpy (run.recentSides[j & 3], panSideRamps.getCurrentValues(), sizeof (run.recentSides[0]));
-
-        if ((j & 3) == 3)
-            keepRecentControls (j - 3, 4);
-
-        if (++done == subBlocks[sub].length)
-        {
-            ++sub;
-            done = 0;
-        }
-    }
-
-    if ((length & 3) != 0)
-        keepRecentControls (length & ~3, length & 3);
-}
-
-void EchoEngine::recordControls (const SampleControls& c, const CallState& call, int j, float tone) noexcept
-{
-    auto& run = *blockRun;
-    run.crossfade[j] = c.crossfade;
-    run.tapCount[j] = c.tapCount;
-    run.timeFrames[j] = c.timeFrames;
-    run.newFrames[j] = c.newFrames;
-    run.mix[j] = c.mix;
-    run.tail[j] = c.tail;
-    run.swing[j] = c.swing;
-    run.ducking[j] = c.ducking;
-    run.pingPong[j] = c.pingPong;
-    run.pendulum[j] = c.pendulum;
-    run.onOff[j] = c.onOff;
-    run.hold[j] = c.hold;
-    run.toneCoefficient[j] = tone;
-    run.crossfading = run.crossfading || c.crossfade > 0.0f;
-    run.mirrored = run.mirrored || (c.pendulum > 0.0f && c.tail > 0.0f);
-    run.silenceLimit[j] = c.crossfade == 0.0f && ! tapCountRamp.isSmoothing()
-                              ? echo::silenceLimit (call.n, c.timeFrames, c.tail, c.pendulum, c.timeFrames * c.tapCount * 0.25f)
-                              : BlockRun::noSilenceLimit;
-}
-
-uint64_t EchoEngine::movedTaps (uint64_t steady, uint64_t touched, bool first) const noexcept
-{
-    const auto& run = *blockRun;
-    auto candidates = touched & steady;
-
-    if (first)
-        for (auto bits = steady; bits != 0; bits &= bits - 1)
-            if (const auto i = __builtin_ctzll (bits); levelCache[i] != run.firstLevels[i])
-                candidates |= uint64_t { 1 } << i;
-
-    uint64_t moved = 0;
-
-    for (auto bits = candidates; bits != 0; bits &= bits - 1)
-    {
-        const auto i = __builtin_ctzll (bits);
-
-        if (levelCache[i] != run.firstLevels[i] || panSideRamps.getCurrentValue (i) != run.firstSides[i])
-            moved |= uint64_t { 1 } << i;
-    }
-
-    return moved;
-}
-
-void EchoEngine::keepRecentControls (int from, int count) noexcept
-{
-    // Only the varying taps' rows are read.
-    auto& run = *blockRun;
-
-    for (auto bits = run.varying; bits != 0; bits &= bits - 1)
-    {
-        const auto i = __builtin_ctzll (bits);
-
-        for (int k = 0; k < count; ++k)
-        {
-            run.levels[i][from + k] = run.recentLevels[k][i];
-            run.sides[i][from + k] = run.recentSides[k][i];
-        }
-    }
-}
-
 void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
 {
     auto& run = *blockRun;
@@ -283,13 +137,10 @@ void EchoEngine::readBlockRunInputs (const CallState& call, int start) noexcept
     run.endWritten = writtenFrames;
     run.endSilent = silentFrames;
 
-    // The fused widths work the silence bound out here, for the silent samples alone.
+    // The silence bound is worked out here, for the silent samples alone.
     echo::growLineOver (run.endWritten, run.endSilent, run.peaks, someSilent, call.usable, run.length, run.written,
-                        [&run, fused = kernels->fused] (int j)
+                        [&run] (int j)
                         {
-                            if (! fused)
-                                return run.silenceLimit[j];
-
                             return run.peaks[j] == 0.0f && run.boundCount[j] > 0
                                        ? echo::silenceLimit (run.boundCount[j], run.timeFrames[j], run.tail[j], run.pendulum[j],
                                                              run.timeFrames[j] * run.tapCount[j] * 0.25f)
@@ -344,6 +195,18 @@ void EchoEngine::workOutToneCoefficients (float startTone) noexcept
     if (std::all_of (run.toneCoefficient, run.toneCoefficient + length, [startTone] (float t) { return t == startTone; }))
     {
         std::fill (run.toneCoefficient, run.toneCoefficient + length, toneCoefficient);
+        return;
+    }
+
+    // SSE2 keeps the sample-by-sample road's coefficients: the kernel's exponentials round a few otherwise.
+    if (kernels->toneCoefficients == nullptr)
+    {
+        for (int j = 0; j < length; ++j)
+        {
+            followTone (run.toneCoefficient[j]);
+            run.toneCoefficient[j] = toneCoefficient;
+        }
+
         return;
     }
 

@@ -223,7 +223,7 @@ void EchoEngine::process (juce::AudioBuffer<float>& buffer, int startSample, int
     lastCall = { settled && stagedRuns, call.processed, controls };
 }
 
-void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide, bool levelsAsBefore) noexcept
+void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool grouped, bool levelsAsBefore) noexcept
 {
     const auto t = juce::jlimit (0.001f, 32.0f, echo::finiteOr (snapshot.time, 1.0f));
     const auto tone = juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tone, 0.68f));
@@ -238,7 +238,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
 
     // The first call after a reset jumps every ramp to its value; later calls glide.
     const auto jump = ! rampsReady;
-    wide = wide && ! jump;
+    grouped = grouped && ! jump;
 
     // Level inputs as the last call gave them aim every ramp where it already points: the
     // 64 clamps and targets are left out (a target set again to itself changes nothing). The
@@ -250,9 +250,9 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
 
     if (levelsChanged)
     {
-        // The wide aims compare with the levels applied last, so they come before the copy.
-        if (wide)
-            aimLevelsWide (snapshot, n);
+        // The grouped aims compare with the levels applied last, so they come before the copy.
+        if (grouped)
+            aimLevelGroups (snapshot, n);
         else
             for (int i = 0; i < quillet::numTaps; ++i)
                 levelTargets[i] = i < n ? juce::jlimit (0.0f, 1.0f, echo::finiteOr (snapshot.tapLevels[i], 0.0f)) : 0.0f;
@@ -304,7 +304,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
                                                : ((double) t != targetTime || lastTimeModulationBase > 0.0f));
         targetTime = (double) t;
 
-        if (levelsChanged && ! wide)
+        if (levelsChanged && ! grouped)
         {
             for (int i = 0; i < quillet::numTaps; ++i)
             {
@@ -324,7 +324,7 @@ void EchoEngine::beginCall (const quillet::EngineParameters& snapshot, CallState
     // Taps above the count keep being processed while they fade out.
     int processed = quillet::numTaps;
 
-    if (wide)
+    if (grouped)
     {
         // The highest tap that is below the count, or has a level, or moves, is the last one processed.
         const auto kept = ~(~echo::tapsBelow (n) & kernels->zeroLanes (levelCache) & ~movingLevels & ~movingPans);

@@ -221,12 +221,15 @@ private:
         the key; while the key moves every sample (a glide) only sounding taps cost anything. */
     void layoutTaps (TapLayout& target, float timeFrames, float swing, float tapCount, uint64_t needed, bool withMirrors) noexcept;
 
-    /** Clamps the snapshot into ramp targets and fills the call's fixed values; `wide` (a block
-        run at the fused widths) aims the level ramps eight to a register; `levelsAsBefore`: the
-        caller knows the levels and the tap count are those the last call aimed at. */
-    void beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool wide = false, bool levelsAsBefore = false) noexcept;
-    /** The level ramps aimed at the snapshot's levels (0 from the count up), eight taps to a register. */
-    void aimLevelsWide (const quillet::EngineParameters& snapshot, int count) noexcept;
+    /** Clamps the snapshot into ramp targets and fills the call's fixed values; `grouped` (a
+        block run) aims the level ramps eight taps to a group; `levelsAsBefore`: the caller knows
+        the levels and the tap count are those the last call aimed at. */
+    void beginCall (const quillet::EngineParameters& snapshot, CallState& call, bool grouped = false, bool levelsAsBefore = false) noexcept;
+    /** The level ramps aimed at the snapshot's levels (0 from the count up), eight taps to a group. */
+    void aimLevelGroups (const quillet::EngineParameters& snapshot, int count) noexcept;
+
+    /** The tone's coefficient for the tone of a sample, worked out again only when it moves. */
+    void followTone (float tone) noexcept;
 
     /** Steps every ramp once for the sample and refreshes the level and pan caches when they
         move. Returns true once nothing moves any more, so later samples may skip this. */
@@ -299,27 +302,16 @@ private:
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
     /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
-    /** The controls of sample j of a block run into its arrays (the tone's coefficient, or at
-        the fused widths the tone itself until the run's coefficients are worked out). */
-    void recordControls (const SampleControls& controls, const CallState& call, int j, float tone) noexcept;
-    /** The steady taps of a block run whose level or side now differs from its first, among the
-        steady ones touched (all on a call's first sample). */
-    uint64_t movedTaps (uint64_t steady, uint64_t touched, bool first) const noexcept;
-
-    /** What a window of eight samples of a block run holds (fused widths): the groups of eight taps
-        whose levels and sides it has from its first sample, and the taps that moved in it. */
+    /** What a window of eight samples of a block run holds: the groups of eight taps whose
+        levels and sides it has from its first sample, and the taps that moved in it. */
     struct BlockWindow
     {
         int levelGroups = 0, sideGroups = 0;
         uint64_t moved = 0;
     };
 
-    /** The controls of a whole block run a sample at a time, into its arrays and the varying
-        taps' rows; sub and done: where in the sub-blocks it stands; settled: nothing moves. */
-    void controlBlockRunSampleBySample (const SubBlock* subBlocks, int& sub, int& done, CallState& call, SampleControls& c,
-                                        bool& settled) noexcept;
-    /** The controls of a whole block run at the fused widths, eight samples at a time, into
-        its arrays and the varying taps' rows; sub and done: where in the sub-blocks it stands. */
+    /** The controls of a whole block run, eight samples at a time, into its arrays and the
+        varying taps' rows; sub and done: where in the sub-blocks it stands. */
     void controlBlockRun (const SubBlock* subBlocks, int& sub, int& done, CallState& call) noexcept;
     /** The echo time of `count` samples from `from` into the run's arrays, a crossfade or a
         change pending (stepTime); returns whether some sample crossfades. */
@@ -330,13 +322,11 @@ private:
                              bool first, BlockWindow& w) noexcept;
     /** The varying taps' rows of a window of `count` samples from `window`. */
     void keepBlockWindow (int window, int count, const BlockWindow& w) noexcept;
-    /** The tone's coefficient of every sample of the run from its tone (fused widths). */
+    /** The tone's coefficient of every sample of the run from its tone. */
     void workOutToneCoefficients (float startTone) noexcept;
     /** A staged or block run's tone, ducking, mix and output from the engine's states, which it
         moves on: the finish kernel where the table has one, the samples it leaves a sample at a time. */
     void finishOutput (quillet::echo::FinishRun& finish) noexcept;
-    /** The varying taps' levels and sides of `count` samples from `from`, from the recent rows. */
-    void keepRecentControls (int from, int count) noexcept;
     /** The loudness normalisation of every sample of a block run, from its levels. */
     void normaliseBlockRun() noexcept;
     /** The inputs of a block run, their peaks and the frames readable at each of its samples. */

@@ -1,4 +1,4 @@
-// The pan targets of the block road at the fused widths (EchoWideBlockControls.cpp),
+// The pan targets of the block road (EchoBlockControls.cpp),
 // aimed from the parity of the sounding taps' bits at once: the targets updatePanTargets
 // gives them a tap at a time.
 

@@ -59,16 +59,19 @@ float EchoEngine::stepTimeAndRamps (SampleControls& c, const CallState& call) no
     return tone;
 }
 
-bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept
+void EchoEngine::followTone (float tone) noexcept
 {
-    const auto tone = stepTimeAndRamps (c, call);
-
     if (tone != lastTone)
     {
         const auto fc = juce::jmin (0.45f * (float) sampleRate, 700.0f * std::pow (34.285713f, tone));
         toneCoefficient = 1.0f - std::exp (-6.2831855f * fc / (float) sampleRate);
         lastTone = tone;
     }
+}
+
+bool EchoEngine::advanceControls (SampleControls& c, CallState& call, const quillet::EngineParameters& snapshot, bool firstSample) noexcept
+{
+    followTone (stepTimeAndRamps (c, call));
 
     if (firstSample || call.levelRampsMoving)
     {

@@ -23,18 +23,16 @@ struct BlockRunData
     alignas (16) float crossfade[capacity], tapCount[capacity], timeFrames[capacity], newFrames[capacity];
     alignas (16) float mix[capacity], tail[capacity], swing[capacity], ducking[capacity], pingPong[capacity], pendulum[capacity];
     alignas (16) float onOff[capacity], hold[capacity], toneCoefficient[capacity], levelNorm[capacity];
-    alignas (16) int silenceLimit[capacity], written[capacity];
-    // The wide road's silence bound, worked out only when the input falls silent: the tap
-    // count each sample's bound is for, or 0 where none applies.
+    alignas (16) int written[capacity];
+    // The silence bound, worked out only when the input falls silent: the tap count each
+    // sample's bound is for, or 0 where none applies.
     int boundCount[capacity];
     alignas (16) float inL[capacity], inR[capacity], peaks[capacity], wet[2 * capacity];
 
     alignas (16) float levels[quillet::numTaps][capacity], sides[quillet::numTaps][capacity];
     float firstLevels[quillet::numTaps], firstSides[quillet::numTaps];
-    // Every tap's level and side on the last few samples, a sample to a row: turned into
-    // the rows of the varying taps four samples at a time.
-    alignas (16) float recentLevels[4][quillet::numTaps], recentSides[4][quillet::numTaps];
-    // The same for eight samples, on the road with AVX2.
+    // Every tap's level and side on a window of eight samples, a sample to a row: turned into
+    // the rows of the varying taps eight samples at a time.
     alignas (32) float windowLevels[8][quillet::numTaps], windowSides[8][quillet::numTaps];
 
     /** What every tap of the run shares on the fused road (AVX2 and FMA, AVX-512). */
@@ -49,7 +47,7 @@ struct BlockRunData
 
     WidePlan plan;
 
-    // Controls whose ramps stood still for the whole run (the wide road tells as it steps them).
+    // Controls whose ramps stood still for the whole run (the control kernels tell as they step them).
     bool stillSwing = true, stillPingPong = true, stillTail = true, stillPendulum = true, stillCount = true;
 
     uint64_t varying = 0;    // taps with per-sample levels and sides

@@ -1,10 +1,11 @@
 #pragma once
 
-// The block run's controls at the fused widths, eight taps to a group: the level ramps aimed at
-// a snapshot's levels, a window of eight samples' rows stepped or held, the sounding sets of a
-// row and the varying taps' rows taken from the window; and the controls of one value, stepped
-// through a piece of a window one after another. Comparisons, selections and the ramps' own
-// steps: every width gives the same bits as the sample-by-sample road.
+// The block run's controls, eight taps to a group: the level ramps aimed at a snapshot's levels,
+// a window of eight samples' rows stepped or held, the sounding sets of a row and the varying
+// taps' rows taken from the window; and the controls of one value, stepped through a piece of a
+// window one after another. Comparisons, selections and the ramps' own steps: every width gives
+// the same bits as the sample-by-sample road. A register holds a group (RampKernels.h), or half
+// of one at SSE2.
 
 #include "engine/EchoBounds.h"
 #include "engine/kernels/BlockRunData.h"
@@ -21,6 +22,8 @@ struct ControlKernels
     using L = Lanes<Arch>;
     using Ramps = RampKernels<Arch>;
     static constexpr int groups = quillet::numTaps / 8;
+    static constexpr int parts = 8 / L::partLanes;   // registers to a group
+    static constexpr auto partBits = Ramps::partBits;
 
     /** The level ramps aimed at `levels`, each clamped to 0..1 (a level that is not finite
         counts as 0), and 0 from `count` up. A group whose inputs are `applied`'s bit for bit
@@ -39,19 +42,31 @@ struct ControlKernels
 
         for (int g = 0; g < groups; ++g)
         {
-            const auto level = L::loadEight (levels + 8 * g);
-            const auto bits = xsimd::bitwise_cast<Ints> (level);
+            Floats level[parts];
+            auto same = applied != nullptr;
 
-            if (applied != nullptr && (L::bits (bits == xsimd::bitwise_cast<Ints> (L::loadEight (applied + 8 * g))) & 255) == 255)
+            for (int p = 0; p < parts; ++p)
+            {
+                const auto at = 8 * g + p * L::partLanes;
+                level[p] = L::loadPart (levels + at);
+                same = same && (L::bits (xsimd::bitwise_cast<Ints> (level[p]) == xsimd::bitwise_cast<Ints> (L::loadPart (applied + at))) & partBits) == partBits;
+            }
+
+            if (same)
                 continue;
 
-            const auto finite = L::asFloats (exponent > (bits & exponent));
-            const auto below = L::asFloats (Ints (count - 8 * g) > index);
-            // As jlimit orders its tests, so that a level of -0 stays -0.
-            auto clamped = xsimd::select (finite, level, Floats (0.0f));
-            clamped = xsimd::select (clamped < Floats (0.0f), Floats (0.0f), clamped);
-            clamped = xsimd::select (Floats (1.0f) < clamped, Floats (1.0f), clamped);
-            moving |= (uint64_t) (unsigned) Ramps::aim (ramps, g, xsimd::select (below, clamped, Floats (0.0f))) << (8 * g);
+            for (int p = 0; p < parts; ++p)
+            {
+                const auto at = 8 * g + p * L::partLanes;
+                const auto bits = xsimd::bitwise_cast<Ints> (level[p]);
+                const auto finite = L::asFloats (exponent > (bits & exponent));
+                const auto below = L::asFloats (Ints (count - at) > index);
+                // As jlimit orders its tests, so that a level of -0 stays -0.
+                auto clamped = xsimd::select (finite, level[p], Floats (0.0f));
+                clamped = xsimd::select (clamped < Floats (0.0f), Floats (0.0f), clamped);
+                clamped = xsimd::select (Floats (1.0f) < clamped, Floats (1.0f), clamped);
+                moving |= (uint64_t) (unsigned) Ramps::aim (ramps, at, xsimd::select (below, clamped, Floats (0.0f))) << at;
+            }
         }
 
         return moving;
@@ -71,10 +86,21 @@ struct ControlKernels
     /** Eight values into `count` rows, `stride` floats apart. */
     static void repeatRow (const float* values, float* rows, int count, int stride) noexcept
     {
-        const auto v = L::loadEight (values);
+        Floats v[parts];
+
+        for (int p = 0; p < parts; ++p)
+            v[p] = L::loadPart (values + p * L::partLanes);
 
         for (int k = 0; k < count; ++k)
-            L::storeEight (rows + k * stride, v);
+            for (int p = 0; p < parts; ++p)
+                L::storePart (rows + k * stride + p * L::partLanes, v[p]);
+    }
+
+    /** Eight values copied. */
+    static void copyGroup (const float* values, float* out) noexcept
+    {
+        for (int p = 0; p < parts; ++p)
+            L::storePart (out + p * L::partLanes, L::loadPart (values + p * L::partLanes));
     }
 
     /** A window's rows (a sample to a row of numTaps, from `rows`) of `count` samples from row
@@ -99,7 +125,7 @@ struct ControlKernels
             int m;
             still |= (uint64_t) (unsigned) Ramps::stepGroup (ramps, g, count, rows + first * stride + 8 * g, stride, m) << (8 * g);
             moved |= (uint64_t) (unsigned) m << (8 * g);
-            L::storeEight (held + 8 * g, L::loadEight (ramps.value + 8 * g));
+            copyGroup (ramps.value + 8 * g, held + 8 * g);
         }
 
         for (auto standing = windowGroups & ~stepping; standing != 0; standing &= standing - 1)
@@ -119,10 +145,19 @@ struct ControlKernels
         for (auto left = groupBits; left != 0; left &= left - 1)
         {
             const auto g = __builtin_ctz ((unsigned) left);
-            const auto v = L::loadEight (row + 8 * g);
+            uint64_t loud = 0, someLevel = 0;
+
+            for (int p = 0; p < parts; ++p)
+            {
+                const auto at = 8 * g + p * L::partLanes;
+                const auto v = L::loadPart (row + at);
+                loud |= (uint64_t) (unsigned) (L::bits (v > Floats (silentLevel)) & partBits) << at;
+                someLevel |= (uint64_t) (unsigned) (L::bits (! (v == Floats (0.0f))) & partBits) << at;
+            }
+
             const auto lanes = ~((uint64_t) 255 << (8 * g));
-            sounding = (sounding & lanes) | (uint64_t) (unsigned) (L::bits (v > Floats (silentLevel)) & 255) << (8 * g);
-            nonZero = (nonZero & lanes) | (uint64_t) (unsigned) (L::bits (! (v == Floats (0.0f))) & 255) << (8 * g);
+            sounding = (sounding & lanes) | loud;
+            nonZero = (nonZero & lanes) | someLevel;
         }
     }
 
@@ -132,7 +167,9 @@ struct ControlKernels
     {
         if (count == 8)
         {
-            L::storeEight (out, xsimd::batch<Value, Arch> (value));
+            for (int p = 0; p < parts; ++p)
+                L::storePart (out + p * L::partLanes, xsimd::batch<Value, Arch> (value));
+
             return;
         }
 

@@ -67,8 +67,7 @@ struct EchoKernels
         serves every width); coefficients may be tones. */
     void (*toneCoefficients) (const float* tones, float* coefficients, int count, float sampleRate) noexcept = nullptr;
 
-    // The block run's controls at the fused widths, eight taps to a group (null at SSE2, whose
-    // block road steps its controls a sample at a time).
+    // The block run's controls, eight taps to a group.
     /** EchoRampBank::setTargetValue of the eight ramps of a group. Returns the lanes counting down. */
     int (*aimRampGroup) (RampLanes& ramps, int group, const float* targets) noexcept = nullptr;
     /** `count` EchoRampBank::advance steps of a group, each step's values into a row of `rows`,

@@ -43,18 +43,20 @@ constexpr EchoKernels kernelTable (Width width) noexcept
         k.feedBlockRun = &BlockRunKernels<Arch>::feed;
         k.boundBlockRun = &BlockRunKernels<Arch>::bound;
 
-        // The finish, the tone coefficients and the block run's controls.
+        // The finish and the tone coefficients.
         k.finishRun = &FinishKernels<Arch>::finishRun;
         k.toneCoefficients = &ToneKernels<Arch>::toneCoefficients;
-        k.aimRampGroup = &RampKernels<Arch>::aimGroup;
-        k.stepRampGroup = &RampKernels<Arch>::stepGroup;
-        k.aimLevels = &ControlKernels<Arch>::aimLevels;
-        k.zeroLanes = &ControlKernels<Arch>::zeroLanes;
-        k.stepRows = &ControlKernels<Arch>::stepRows;
-        k.tapSets = &ControlKernels<Arch>::tapSets;
-        k.keepWindow = &ControlKernels<Arch>::keepWindow;
-        k.stepScalars = &ControlKernels<Arch>::stepScalars;
     }
+
+    // The block run's controls.
+    k.aimRampGroup = &RampKernels<Arch>::aimGroup;
+    k.stepRampGroup = &RampKernels<Arch>::stepGroup;
+    k.aimLevels = &ControlKernels<Arch>::aimLevels;
+    k.zeroLanes = &ControlKernels<Arch>::zeroLanes;
+    k.stepRows = &ControlKernels<Arch>::stepRows;
+    k.tapSets = &ControlKernels<Arch>::tapSets;
+    k.keepWindow = &ControlKernels<Arch>::keepWindow;
+    k.stepScalars = &ControlKernels<Arch>::stepScalars;
 
     return k;
 }

@@ -58,6 +58,38 @@ struct Lanes<xsimd::sse2>
         y1 = _mm_movelh_ps (newerA, newerB);
         y0 = _mm_movehl_ps (newerB, newerA);
     }
+
+    // The block run's controls.
+    using Ints = xsimd::batch<int32_t, xsimd::sse2>;
+    using IntMask = xsimd::batch_bool<int32_t, xsimd::sse2>;
+
+    /** A register's part of a group of eight values (ramps or taps, a window of samples): four,
+        a whole register, so a group takes two. */
+    static constexpr int partLanes = 4;
+    static Floats loadPart (const float* values) noexcept { return _mm_loadu_ps (values); }
+    static Ints loadPart (const int32_t* values) noexcept { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (values)); }
+    static void storePart (float* out, Floats v) noexcept { _mm_storeu_ps (out, v); }
+    static void storePart (int32_t* out, Ints v) noexcept { _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), v); }
+    static Mask asFloats (IntMask m) noexcept { return _mm_castsi128_ps (m); }
+
+    /** Eight rows of eight values, `inStride` floats apart, into eight rows of eight (the
+        columns), `outStride` floats apart: four blocks of four by four. */
+    static void transposeEight (const float* in, int inStride, float* out, int outStride) noexcept
+    {
+        for (int r = 0; r < 8; r += 4)
+        {
+            for (int c = 0; c < 8; c += 4)
+            {
+                auto a = _mm_loadu_ps (in + r * inStride + c), b = _mm_loadu_ps (in + (r + 1) * inStride + c);
+                auto d = _mm_loadu_ps (in + (r + 2) * inStride + c), e = _mm_loadu_ps (in + (r + 3) * inStride + c);
+                _MM_TRANSPOSE4_PS (a, b, d, e);
+                _mm_storeu_ps (out + c * outStride + r, a);
+                _mm_storeu_ps (out + (c + 1) * outStride + r, b);
+                _mm_storeu_ps (out + (c + 2) * outStride + r, d);
+                _mm_storeu_ps (out + (c + 3) * outStride + r, e);
+            }
+        }
+    }
 };
 
 #if XSIMD_WITH_FMA3_AVX2
@@ -179,11 +211,12 @@ struct Lanes<xsimd::fma3<xsimd::avx2>>
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (low)), _mm256_cvtpd_ps (high), 1);
     }
 
-    /** Eight values (a group of ramps or taps, a window of samples): a whole register here. */
-    static Floats loadEight (const float* values) noexcept { return _mm256_loadu_ps (values); }
-    static Ints loadEight (const int32_t* values) noexcept { return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (values)); }
-    static void storeEight (float* out, Floats v) noexcept { _mm256_storeu_ps (out, v); }
-    static void storeEight (int32_t* out, Ints v) noexcept { _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out), v); }
+    /** A register's part of a group of eight values: all eight, a whole register. */
+    static constexpr int partLanes = 8;
+    static Floats loadPart (const float* values) noexcept { return _mm256_loadu_ps (values); }
+    static Ints loadPart (const int32_t* values) noexcept { return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (values)); }
+    static void storePart (float* out, Floats v) noexcept { _mm256_storeu_ps (out, v); }
+    static void storePart (int32_t* out, Ints v) noexcept { _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out), v); }
     static Mask asFloats (IntMask m) noexcept { return _mm256_castsi256_ps (m); }
 
     /** Eight rows of eight values, `inStride` floats apart, into eight rows of eight (the
@@ -292,14 +325,15 @@ struct Lanes<xsimd::avx512bw>
         return _mm512_insertf32x8 (_mm512_castps256_ps512 (_mm512_cvtpd_ps (low)), _mm512_cvtpd_ps (high), 1);
     }
 
-    /** Eight values in the first half of a register, zeros in the rest. */
-    static Floats loadEight (const float* values) noexcept { return _mm512_zextps256_ps512 (_mm256_loadu_ps (values)); }
-    static Ints loadEight (const int32_t* values) noexcept
+    /** A register's part of a group of eight values: all eight, in the first half of a register, zeros in the rest. */
+    static constexpr int partLanes = 8;
+    static Floats loadPart (const float* values) noexcept { return _mm512_zextps256_ps512 (_mm256_loadu_ps (values)); }
+    static Ints loadPart (const int32_t* values) noexcept
     {
         return _mm512_zextsi256_si512 (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (values)));
     }
-    static void storeEight (float* out, Floats v) noexcept { _mm256_storeu_ps (out, _mm512_castps512_ps256 (v)); }
-    static void storeEight (int32_t* out, Ints v) noexcept
+    static void storePart (float* out, Floats v) noexcept { _mm256_storeu_ps (out, _mm512_castps512_ps256 (v)); }
+    static void storePart (int32_t* out, Ints v) noexcept
     {
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out), _mm512_castsi512_si256 (v));
     }

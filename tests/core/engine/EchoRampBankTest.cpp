@@ -154,7 +154,7 @@ TEST (EchoRampBank, theEnginesOwnRampsStepAsSmoothedValues)
 
 namespace
 {
-/** The group steps and aims are the block road's kernels at AVX2 and wider; narrower widths step a ramp at a time. */
+/** The group steps and aims are the block road's kernels at every width. */
 class EchoRampBankGroups : public testing::TestWithParam<quillet::echo::Width> {};
 } // namespace
 
@@ -276,6 +276,4 @@ TEST_P (EchoRampBankGroups, theScalarRampsOfAPieceStepAsSmoothedValues)
     EXPECT_TRUE (run->stillPendulum);
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoRampBankGroups, testing::ValuesIn (echowidths::from (quillet::echo::Width::avx2)), echowidths::Name {});
-// A processor without AVX2 has none of these kernels.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (EchoRampBankGroups);
+INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoRampBankGroups, testing::ValuesIn (quillet::echo::processorWidths()), echowidths::Name {});

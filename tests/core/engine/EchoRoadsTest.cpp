@@ -1,8 +1,8 @@
 // The engine's fast roads (staged runs while the controls settle or only the time
 // crossfade moves, and whole blocks handed over with the snapshots of their stretches)
 // against its sample-by-sample road, at every kernel width the processor has, through
-// moving echo times, glides, scanned levels, ping-pong or none, pendulum, moving tap counts
-// and a reset mid-run, for any block size.
+// moving echo times, glides, scanned levels, ping-pong or none, pendulum, moving tap counts,
+// a reset mid-run and an input falling silent, for any block size.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,7 @@ struct Scenario
     bool defaults = false;                                        // the default pattern and controls, not the scenario's levels
     double sampleRate = rate;
     int frames = length;
+    int silentFrom = -1;                                          // the input falls silent here, for the silence bound
 };
 
 constexpr float defaultLevels[] = { 0.77272725f, 0, 0, 0, 0.56060606f, 0, 0, 0, 0.34848487f, 0, 0, 0, 0.22727275f };
@@ -109,7 +110,11 @@ Rendered render (const Scenario& s, int blockSize, Road road, quillet::echo::Wid
     const auto fast = road != Road::sampleBySample;
     const auto whole = road == Road::subBlockPerStretch || road == Road::lfoGrid;
     const auto frames = s.frames;
-    const auto inL = noise (31, frames), inR = noise (32, frames);
+    auto inL = noise (31, frames), inR = noise (32, frames);
+
+    if (s.silentFrom >= 0)
+        for (auto* in : { &inL, &inR })
+            std::fill (in->begin() + s.silentFrom, in->end(), 0.0f);
     EchoEngine engine;
     engine.setStagedRuns (fast);
     engine.forceWidth (width);
@@ -268,6 +273,9 @@ const Scenario scenarios[] = {
     // last of a run for blocks of 64 and up.
     { "feedbackFrontier", "feedback reaching the line's start at a run's end", 5, 0.125f, 0.0f, 0.6f, true, false, 2, length,
       nullptr, -1, 0.3f, false, 26208.0, 12000 },
+    // The last taps still sounding the input well into a silence, until the silence bound stops them.
+    { "scannedIntoSilence", "40 taps, levels scanned, gliding, the input silent after 0.6 s", 40, 0.0151f, 0.2f, 0.6f, true, false, 2, 8,
+      scannedLevels, -1, 0.3f, false, rate, length, 30000 },
     // The default pattern and controls (no ping-pong, no tail) at a sixteenth note of 120 bpm.
     { "defaultsUnderAnLfo", "defaults under an LFO on the time", 64, 0.125f, 0.0f, 0.0f, false, false, 2, 8, lfoOnTime, -1, 0.0f, true },
 };

@@ -1,9 +1,9 @@
-// The block road's controls at the fused widths, eight samples at a time: every control
-// takes the values that stepping each sample in turn gives it (advanceControls), but each
-// ramp runs through a window of eight samples before the next: the scalar ramps one after
-// another, the taps' levels and sides eight taps to a group (both the table's control kernels),
-// straight into the window that the varying taps' rows come from. The pan targets are aimed again at the samples
-// where the set of sounding taps changes, as a sample at a time does.
+// The block road's controls, eight samples at a time: every control takes the values that
+// stepping each sample in turn gives it (advanceControls), but each ramp runs through a window
+// of eight samples before the next: the scalar ramps one after another, the taps' levels and
+// sides eight taps to a group (both the table's control kernels), straight into the window that
+// the varying taps' rows come from. The pan targets are aimed again at the samples where the
+// set of sounding taps changes, as a sample at a time does.
 
 #include "engine/EchoBlockRun.h"
 #include "engine/EchoDelayReads.h"
@@ -25,7 +25,7 @@ namespace
     }
 }
 
-void EchoEngine::aimLevelsWide (const quillet::EngineParameters& snapshot, int count) noexcept
+void EchoEngine::aimLevelGroups (const quillet::EngineParameters& snapshot, int count) noexcept
 {
     // A group whose inputs are the last call's, bit for bit, already points where they aim it.
     movingLevels |= kernels->aimLevels (tapLevelRamps.lanes(), snapshot.tapLevels, count == appliedTapCount ? appliedLevels : nullptr, count);
