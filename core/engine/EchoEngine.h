@@ -207,7 +207,6 @@ private:
         int processed = 0;
         SampleControls controls;
     };
-    CallEnd lastCall;
 
     ReadPosition clampPosition (float distance) const noexcept;
     Frame readDelay (const ReadContext& at, ReadPosition position, bool stereo) const noexcept;
@@ -365,6 +364,7 @@ private:
     std::unique_ptr<BlockRun> blockRun;   // made by prepare()
 
     bool stagedRuns = true;
+    CallEnd lastCall;
     void updatePanTargets (const quillet::EngineParameters& snapshot, uint64_t bits, int& processed) noexcept;
 
     Ramp onOffRamp;

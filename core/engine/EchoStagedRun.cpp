@@ -344,6 +344,16 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
             echo::weighTap (read.left, read.right, tap.level, pingPong, tap.side, wet[2 * j], wet[2 * j + 1]);
         };
 
+        // A read left out of the run reads silence wherever the run stands.
+        for (int r = 0; r < reads; ++r)
+        {
+            if (! used[r])
+            {
+                tap.reads[r] = echo::silentRun;
+                tap.fractions[r] = 0.0f;
+            }
+        }
+
         for (int j = 0; j < length;)
         {
             auto room = length - j + echo::spanSlack;
@@ -363,15 +373,6 @@ void EchoEngine::processStagedRun (const SampleControls& c, const CallState& cal
 
             const auto span = juce::jmin (length - j, room);
             tap.room = room;
-
-            for (int r = 0; r < reads; ++r)
-            {
-                if (! used[r])
-                {
-                    tap.reads[r] = echo::silentRun;
-                    tap.fractions[r] = 0.0f;
-                }
-            }
 
             if (span <= 0)
             {
