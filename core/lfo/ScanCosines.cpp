@@ -14,21 +14,31 @@ namespace
     constexpr double series[] { -1.0 / 121645100408832000.0, 1.0 / 355687428096000.0, -1.0 / 1307674368000.0,
                                 1.0 / 6227020800.0, -1.0 / 39916800.0, 1.0 / 362880.0, -1.0 / 5040.0, 1.0 / 120.0, -1.0 / 6.0, 1.0 };
 
+    template <bool fused>
     double sine (double t) noexcept
     {
         const auto t2 = t * t;
         auto p = series[0];
 
         for (int k = 1; k < 10; ++k)
-            p = std::fma (p, t2, series[k]);
+            p = fused ? std::fma (p, t2, series[k]) : p * t2 + series[k];
 
         return p * t;
     }
+
+    // Where the processor has no fused multiply-add, the C library's std::fma is a software
+    // routine some fifty times the cost of a multiply and an add. Rounded apart, the series
+    // stays within a few units of double precision's last place, so the float it rounds to is
+    // the same but for an argument within a hair of a float's halfway point. With FMA (and so
+    // the four-wide road) every cosine keeps the fused series, whichever road takes it.
+    // Asked once as the module loads, not on the audio thread's first block.
+    const bool fusedSeries = echo::hasWidth (echo::Width::avx2);
 }
 
 float scanCosine (float argument) noexcept
 {
-    return (float) sine ((halfPiHigh - (double) argument) + halfPiLow);
+    const auto t = (halfPiHigh - (double) argument) + halfPiLow;
+    return (float) (fusedSeries ? sine<true> (t) : sine<false> (t));
 }
 }
 
@@ -59,9 +69,6 @@ namespace
 
         return j;
     }
-
-    // Asked once as the module loads, not on the audio thread's first block.
-    const bool fourWide = echo::hasWidth (echo::Width::avx2);
 }
 }
 #endif
@@ -73,7 +80,7 @@ void scanCosines (const float* arguments, float* cosines, int count) noexcept
     int j = 0;
 
    #if defined (__x86_64__) && (defined (__GNUC__) || defined (__clang__))
-    if (fourWide)
+    if (fusedSeries)
         j = cosinesFour (arguments, cosines, count);
    #endif
 
