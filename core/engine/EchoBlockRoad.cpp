@@ -114,6 +114,12 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         controlBlockRun (subBlocks, sub, done, call);
         workOutToneCoefficients (startTone);
 
+        // A mono run's frames hold its left on both sides (its right input is its left) and only
+        // the wet sums' left is heard: the stereo kernels take it with the ping-pong at 0, as the
+        // sample-by-sample road weighs a mono tap.
+        if (! call.stereo)
+            std::fill (run.pingPong, run.pingPong + length, 0.0f);
+
         normDeferred = false;
         normaliseBlockRun();
         readBlockRunInputs (call, pos);
@@ -121,7 +127,7 @@ void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSam
         planWideBlockRun();
 
         writeBlockRun (call);
-        sumBlockRunTaps (call.stereo);
+        sumBlockRunTaps();
 
         finishBlockRun (call, pos);
 

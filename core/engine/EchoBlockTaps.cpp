@@ -104,77 +104,65 @@ void EchoEngine::normaliseBlockRun() noexcept
     levelNorm = blockRun->levelNorm[blockRun->length - 1];
 }
 
-void EchoEngine::sumBlockRunTaps (bool stereo) noexcept
+void EchoEngine::sumBlockRunTaps() noexcept
 {
     auto& run = *blockRun;
     std::fill (run.wet, run.wet + 2 * run.length, 0.0f);
-    const auto fused = stereo && kernels->fused;
 
     for (auto bits = run.sounding; bits != 0; bits &= bits - 1)
     {
         const auto tap = __builtin_ctzll (bits);
-        const auto varying = ((run.varying >> tap) & 1) != 0;
         auto meter = tapMeters[tap];
 
-        if (fused && runBlockTapFused (tap, meter))
-        {
-            tapMeters[tap] = meter;
-            continue;
-        }
-
-        if (stereo)
+        if (! (kernels->fused && runBlockTapFused (tap, meter)))
         {
             quillet::echo::BlockTap t;
             t.delay = delayPages();
             t.run = &run;
             t.index = tap;
-            t.varying = varying;
+            t.varying = ((run.varying >> tap) & 1) != 0;
 
             uint64_t leftOut[leftOutWords] {};
             const auto done = kernels->blockTapExact (t, meter, leftOut);
-            takeLeftOut (leftOut, done, run.length, [&] (int j) { blockRunTapSamples (tap, j, 1, true, meter); });
-            tapMeters[tap] = meter;
-            continue;
+            takeLeftOut (leftOut, done, run.length, [&] (int j) { blockRunTapSamples (tap, j, 1, meter); });
         }
 
-        blockRunTapSamples (tap, 0, run.length, false, meter);
         tapMeters[tap] = meter;
     }
 }
 
-void EchoEngine::blockRunTapSample (int tap, int j, float level, float side, bool stereo, float& meter) noexcept
+void EchoEngine::blockRunTapSample (int tap, int j, float level, float side, float& meter) noexcept
 {
     auto& run = *blockRun;
     const ReadContext at { run.firstPosition + j, run.written[j] };
     const auto x = run.crossfade[j], T = run.tail[j], p = run.pendulum[j];
     const auto frames = run.timeFrames[j], newFrames = run.newFrames[j], s = run.swing[j], nc = run.tapCount[j];
     const auto offset = tapOffset (tap, s);
-    auto read = readDelay (at, clampPosition (offset * frames), stereo);
+    auto read = readDelay (at, clampPosition (offset * frames), true);
 
     if (x > 0.0f)
-        readDelayCrossfaded (at, clampPosition (offset * newFrames), x, stereo, read);
+        readDelayCrossfaded (at, clampPosition (offset * newFrames), x, true, read);
 
     if (p > 0.0f && T > 0.0f)
     {
-        auto reflected = readDelay (at, clampPosition (tapDelay (tap, frames, s, nc, frames * nc * 0.25f)), stereo);
+        auto reflected = readDelay (at, clampPosition (tapDelay (tap, frames, s, nc, frames * nc * 0.25f)), true);
 
         if (x > 0.0f)
-            readDelayCrossfaded (at, clampPosition (tapDelay (tap, newFrames, s, nc, newFrames * nc * 0.25f)), x, stereo, reflected);
+            readDelayCrossfaded (at, clampPosition (tapDelay (tap, newFrames, s, nc, newFrames * nc * 0.25f)), x, true, reflected);
 
         read.left = echo::addMirror (read.left, reflected.left, T, p);
         read.right = echo::addMirror (read.right, reflected.right, T, p);
     }
 
-    const auto g = stereo ? run.pingPong[j] : 0.0f;
-    const auto meterMid = run.pingPong[j] >= 0.5f && stereo;
+    const auto g = run.pingPong[j];
 
-    if (echo::meterMagnitude (read.left, read.right, meterMid) > echo::meterFloor)
+    if (echo::meterMagnitude (read.left, read.right, g >= 0.5f) > echo::meterFloor)
         meter = juce::jmax (meter, level * run.levelNorm[j]);
 
     echo::weighTap (read.left, read.right, level, g, side, run.wet[2 * j], run.wet[2 * j + 1]);
 }
 
-void EchoEngine::blockRunTapSamples (int tap, int from, int count, bool stereo, float& meter) noexcept
+void EchoEngine::blockRunTapSamples (int tap, int from, int count, float& meter) noexcept
 {
     const auto& run = *blockRun;
     const auto varying = ((run.varying >> tap) & 1) != 0;
@@ -184,7 +172,7 @@ void EchoEngine::blockRunTapSamples (int tap, int from, int count, bool stereo, 
         const auto level = varying ? run.levels[tap][j] : run.firstLevels[tap];
 
         if (level > echo::silentLevel)
-            blockRunTapSample (tap, j, level, varying ? run.sides[tap][j] : run.firstSides[tap], stereo, meter);
+            blockRunTapSample (tap, j, level, varying ? run.sides[tap][j] : run.firstSides[tap], meter);
     }
 }
 
@@ -238,7 +226,7 @@ bool EchoEngine::runBlockTapFused (int tap, float& meter) noexcept
 
     uint64_t leftOut[leftOutWords] {};
     const auto done = kernels->blockTapFused (t, meter, leftOut);
-    takeLeftOut (leftOut, done, run.length, [&] (int j) { blockRunTapSamples (tap, j, 1, true, meter); });
+    takeLeftOut (leftOut, done, run.length, [&] (int j) { blockRunTapSamples (tap, j, 1, meter); });
     return true;
 }
 

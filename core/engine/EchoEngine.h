@@ -339,10 +339,10 @@ private:
     bool feedBlockRunFused (float* fed) noexcept;
     /** The feedback of sample j of a block run into `fed`, read as the sample-by-sample road reads it. */
     void feedSample (int j, float* fed) noexcept;
-    /** Each tap that can sound over the run, in tap order. */
-    void sumBlockRunTaps (bool stereo) noexcept;
+    /** Each tap that can sound over the run, in tap order, with the stereo kernels (a mono run too). */
+    void sumBlockRunTaps() noexcept;
     /** One sample of one tap on a block run, as the sample-by-sample road reads and weighs it. */
-    void blockRunTapSample (int tap, int j, float level, float side, bool stereo, float& meter) noexcept;
+    void blockRunTapSample (int tap, int j, float level, float side, float& meter) noexcept;
     /** What the feedback and taps of a block run share on the fused road: which controls stand
         still, the range of the echo time, the readable frames. */
     void planWideBlockRun() noexcept;
@@ -353,7 +353,7 @@ private:
     /** The delay memory as the kernels read it. */
     quillet::echo::DelayPages delayPages() const noexcept;
     /** Samples of one tap taken as the sample-by-sample road reads them. */
-    void blockRunTapSamples (int tap, int from, int count, bool stereo, float& meter) noexcept;
+    void blockRunTapSamples (int tap, int from, int count, float& meter) noexcept;
     // The width prepare() chose, and what it means for each road.
     quillet::echo::Width widthLimit = quillet::echo::Width::avx512;
     quillet::echo::Width kernelWidth = quillet::echo::Width::sse2;

@@ -266,6 +266,8 @@ const Scenario scenarios[] = {
     { "scanned", "64 taps, levels scanned, gliding", 64, 0.0113f, 0.5f, 0.5f, true, true, 2, 8, scannedLevels },
     { "scannedNoPendulum", "40 taps, levels scanned, gliding, no pendulum", 40, 0.0151f, 0.2f, 0.6f, true, false, 2, 8, scannedLevels },
     { "monoScanned", "mono, levels scanned, gliding", 20, 0.0217f, 0.1f, 0.3f, false, false, 1, 8, scannedLevels },
+    // Ping-pong weighs nothing of a mono signal: the fast roads' stereo kernels must leave it out too.
+    { "monoPingPong", "mono with ping-pong on, pendulum, levels scanned, gliding", 24, 0.0173f, 0.3f, 0.5f, true, true, 1, 8, scannedLevels },
     { "everythingMoving", "tap count, flips, swing, pendulum and on/off moving", 12, 0.0131f, 0.0f, 0.6f, true, true, 2, 8, everythingMoving },
     { "noPingPong", "stereo without ping-pong, pendulum, levels scanned, gliding", 24, 0.0173f, 0.3f, 0.5f, false, true, 2, 8, scannedLevels },
     // The feedback's one read (5 taps of 3276 frames at 26208 Hz: a pattern of 4095, where
