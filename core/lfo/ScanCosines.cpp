@@ -27,7 +27,7 @@ namespace
     }
 
     // Where the processor has no fused multiply-add, the C library's std::fma is a software
-    // routine some fifty times the cost of a multiply and an add. Rounded apart, the series
+    // routine many times the cost of a multiply and an add. Rounded apart, the series
     // stays within a few units of double precision's last place, so the float it rounds to is
     // the same but for an argument within a hair of a float's halfway point. With FMA (and so
     // the four-wide road) every cosine keeps the fused series, whichever road takes it.
