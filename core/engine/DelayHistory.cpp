@@ -127,11 +127,8 @@ void DelayHistory<Version>::release()
 }
 
 template <int Version>
-void DelayHistory<Version>::requestCapacity (double needed, bool synchronous)
+int DelayHistory<Version>::targetFor (double needed) const noexcept
 {
-    if (readyPages < 0)
-        return;
-
     const auto x = std::isnan (needed) ? 0.0 : juce::jmax (needed + 4.0, 0.0);
     const auto d = juce::jmin ((double) juce::jmax (slotCount - 1, 0) * pageFrames, x);
 
@@ -140,6 +137,17 @@ void DelayHistory<Version>::requestCapacity (double needed, bool synchronous)
 
     if ((double) juce::jmax (t - 1, 0) * pageFrames < d)
         t = (int) std::ceil (d / (double) pageFrames) + 1;
+
+    return t;
+}
+
+template <int Version>
+void DelayHistory<Version>::requestCapacity (double needed, bool synchronous)
+{
+    if (readyPages < 0)
+        return;
+
+    const auto t = targetFor (needed);
 
     if (t != lastTarget)
     {

@@ -60,6 +60,10 @@ public:
         the missing pages now, on the calling thread. */
     void requestCapacity (double needed, bool synchronous);
 
+    /** Whether a request for `needed` frames would make no page, offline included: the ready
+        pages hold it. Any thread that may call requestCapacity. */
+    bool holds (double needed) const noexcept { return readyPages < 0 || targetFor (needed) <= readyPages; }
+
     /** Makes up to `count` pages towards the target, under this instance's lock.
         True when it made exactly `count` pages and the target is still ahead. */
     bool allocatePages (int count);
@@ -125,6 +129,9 @@ public:
     bool isPrepared() const noexcept { return pool.has_value(); }
 
 private:
+    /** The pages a request for `needed` readable frames aims at. */
+    int targetFor (double needed) const noexcept;
+
     std::optional<std::shared_ptr<Pool>> pool;
     juce::CriticalSection lock;
     std::vector<float*> pages;

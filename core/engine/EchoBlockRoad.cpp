@@ -57,7 +57,7 @@ void EchoEngine::processBlock (juce::AudioBuffer<float>& buffer, int startSample
         // The wet path stays fully on while every snapshot keeps the effect on.
         auto end = k + 1;
 
-        while (end < count && subBlocks[end].snapshot.effectOn)
+        while (end < count && subBlocks[end].snapshot.effectOn && reachIsHeld (subBlocks[end].snapshot))
             ++end;
 
         processBlockRun (buffer, pos, subBlocks + k, end - k);
@@ -69,8 +69,13 @@ void EchoEngine::processBlock (juce::AudioBuffer<float>& buffer, int startSample
 
 bool EchoEngine::canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept
 {
-    return blockRun != nullptr && stagedRuns && ! nonRealtime && rampsReady && snapshot.effectOn
+    return blockRun != nullptr && stagedRuns && rampsReady && snapshot.effectOn && reachIsHeld (snapshot)
            && delay.getUsableFrames() > 0 && ! onOffRamp.isSmoothing() && onOffRamp.getCurrentValue() == 1.0f;
+}
+
+bool EchoEngine::reachIsHeld (const quillet::EngineParameters& snapshot) const noexcept
+{
+    return ! nonRealtime || delay.holds (getReach (snapshot, sampleRate));
 }
 
 void EchoEngine::processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept

@@ -124,8 +124,9 @@ public:
 
     /** Audio thread: consecutive sub-blocks from startSample, in place, each with its own
         snapshot: the samples of one process() call per sub-block. While the wet path is
-        fully on in real time, the controls of all the sub-blocks are worked out first and
-        then each tap runs over the stretch with its per-sample positions. Same rules as process(). */
+        fully on (offline too, while the delay memory holds what the sub-blocks reach), the
+        controls of all the sub-blocks are worked out first and then each tap runs over the
+        stretch with its per-sample positions. Same rules as process(). */
     void processBlock (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count);
 
     /** The echo is gone at once: clear() plus every smoothed and cached value. Leaves the on/off fade alone.
@@ -296,9 +297,12 @@ public:
     struct BlockRun;
 
 private:
-    /** Whether the sub-block may join a block run: real time, the wet path fully on and
-        staying on, every ramp given its first value. */
+    /** Whether the sub-block may join a block run: the wet path fully on and staying on,
+        every ramp given its first value, and (offline) the delay memory holding its reach. */
     bool canJoinBlockRun (const quillet::EngineParameters& snapshot) const noexcept;
+    /** Offline, a sub-block whose reach needs pages goes through process(), which makes them
+        at once; a block run asks for capacity as real time does. */
+    bool reachIsHeld (const quillet::EngineParameters& snapshot) const noexcept;
     /** Sub-blocks that may all join a block run, in stretches of at most BlockRun::capacity samples. */
     void processBlockRun (juce::AudioBuffer<float>& buffer, int startSample, const SubBlock* subBlocks, int count) noexcept;
     /** What a window of eight samples of a block run holds: the groups of eight taps whose

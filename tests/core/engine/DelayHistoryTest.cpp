@@ -96,9 +96,15 @@ TEST (DelayHistory, offlineRequestsMakePagesAtOnce)
 {
     History h;
     h.prepare (1000.0, 48000.0 * 1052.0);
+
+    // What the ready pages hold, as a request counts it (4 frames of margin, one page written).
+    EXPECT_TRUE (h.holds (255.0 * page - 4.0));
+    EXPECT_FALSE (h.holds (255.0 * page - 3.0));
+
     h.requestCapacity (400.0 * page, true);
     EXPECT_EQ (h.getReadyPages(), 402);
     EXPECT_EQ (h.getAllocatedPages(), 402);
+    EXPECT_TRUE (h.holds (400.0 * page));
 }
 
 TEST (DelayHistory, instancesShareOneAllocationThread)

@@ -49,6 +49,7 @@ struct Scenario
     double sampleRate = rate;
     int frames = length;
     int silentFrom = -1;                                          // the input falls silent here, for the silence bound
+    bool offline = false;                                         // rendered as a host renders offline
 };
 
 constexpr float defaultLevels[] = { 0.77272725f, 0, 0, 0, 0.56060606f, 0, 0, 0, 0.34848487f, 0, 0, 0, 0.22727275f };
@@ -120,6 +121,7 @@ Rendered render (const Scenario& s, int blockSize, Road road, quillet::echo::Wid
     engine.forceWidth (width);
     auto p = baseSnapshot (s);
     engine.prepare (s.sampleRate, p);
+    engine.setNonRealtime (s.offline);
     EXPECT_EQ (engine.getWidth(), width);
 
     juce::AudioBuffer<float> buffer (s.channels, frames);
@@ -278,6 +280,8 @@ const Scenario scenarios[] = {
     // The last taps still sounding the input well into a silence, until the silence bound stops them.
     { "scannedIntoSilence", "40 taps, levels scanned, gliding, the input silent after 0.6 s", 40, 0.0151f, 0.2f, 0.6f, true, false, 2, 8,
       scannedLevels, -1, 0.3f, false, rate, length, 30000 },
+    { "offlineScanned", "offline, 64 taps, levels scanned, gliding", 64, 0.0113f, 0.5f, 0.5f, true, true, 2, 8, scannedLevels,
+      -1, 0.3f, false, rate, length, -1, true },
     // The default pattern and controls (no ping-pong, no tail) at a sixteenth note of 120 bpm.
     { "defaultsUnderAnLfo", "defaults under an LFO on the time", 64, 0.125f, 0.0f, 0.0f, false, false, 2, 8, lfoOnTime, -1, 0.0f, true },
 };
@@ -375,3 +379,35 @@ TEST_P (EchoLongReads, wideRoadsReadTheLongestTimesAt192kHzWhereTheSampleBySampl
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryWidth, EchoLongReads, testing::ValuesIn (quillet::echo::processorWidths()), echowidths::Name {});
+
+TEST (EchoOfflineBlocks, makeEveryPageTheirReachNeedsAtOnce)
+{
+    // 64 taps of 3 s reach past the 256 pages the memory starts with; offline, an LFO taking
+    // the time to 3.6 s within one block needs more, and no page may be missing for a block.
+    EchoEngine engine;
+    quillet::EngineParameters p;
+    p.time = 3.0f;
+    p.tapCount = 64;
+    engine.prepare (rate, p);
+    engine.setNonRealtime (true);
+    const auto before = engine.getDelay().getUsableFrames();
+    ASSERT_GE (before, EchoEngine::getReach (p, rate));
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    std::vector<EchoEngine::SubBlock> subBlocks;
+
+    for (int at = 0; at < buffer.getNumSamples(); at += 8)
+    {
+        EchoEngine::SubBlock sub { 8, p };
+        sub.snapshot.timeModulationBase = 3.0f;
+        sub.snapshot.time = 3.0f + 0.6f * (float) (at + 8) / (float) buffer.getNumSamples();
+        subBlocks.push_back (sub);
+    }
+
+    for (int block = 0; block < 2; ++block)
+        engine.processBlock (buffer, 0, subBlocks.data(), (int) subBlocks.size());
+
+    EXPECT_GT (engine.getDelay().getUsableFrames(), before);
+    EXPECT_GE (engine.getDelay().getUsableFrames(), EchoEngine::getReach (subBlocks.back().snapshot, rate));
+}
